@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Tapscribe {
+
+// Every choice of the command line that a conversion depends on.
+struct TscConverterSettings {
+    double Bpm = 0.0;               // used when UseTimingPoints is false
+    std::uint8_t Meter = 4;         // used when UseTimingPoints is false
+    std::uint8_t MaxGridSize = 192; // slots per measure, 1..255
+    double Offset = 0.0;            // shift of every note, in grid slots
+    bool UseTimingPoints = true;
+    bool UseInheritedTimingPoints = true;
+    bool UseEventSounds = true;
+    bool UseKeySounds = true;
+    bool UseBga = true;
+    std::vector<std::uint8_t> KeyMap; // BMS channel of each column, leftmost first
+};
+
+} // namespace Tapscribe
