@@ -1,0 +1,99 @@
+#include "app/CommandLine.h"
+
+#include "converter/TscException.h"
+
+#include <string>
+#include <vector>
+
+namespace po = boost::program_options;
+
+namespace Tapscribe {
+
+namespace {
+
+constexpr unsigned LineLength = 80;
+constexpr unsigned MinDescriptionWidth = 40;
+
+// Unix style plus slash-introduced short options ("/v", "/m 11").
+constexpr int ParseStyle = po::command_line_style::unix_style | po::command_line_style::allow_slash_for_short;
+static_assert(ParseStyle == 1023);
+
+// With slash-introduced short options, "/home/me/song.osu" would be an unknown option and
+// "/mnt/x.osu" would read as "-m nt/x.osu". A token that starts with "/" and has a further
+// "/" or a "." is a path, so it is handed on as a positional argument before the library's
+// own parsers see it; "/v", "/m 11" and "/m11" stay options.
+bool IsAbsolutePath(const std::string& token)
+{
+    return token.size() > 1 && token[0] == '/' && token.find_first_of("/.", 1) != std::string::npos;
+}
+
+std::vector<po::option> TakeAbsolutePath(std::vector<std::string>& args)
+{
+    if (args.empty() || !IsAbsolutePath(args.front()))
+        return {};
+    po::option positional;
+    positional.value.push_back(args.front());
+    positional.original_tokens.push_back(args.front());
+    args.erase(args.begin());
+    return {positional};
+}
+
+} // namespace
+
+po::options_description AllOptions("options", LineLength, MinDescriptionWidth);
+po::options_description VisibleOptions("Usage: tapscribe <input-file> [<output-file>] [options]", LineLength,
+                                       MinDescriptionWidth);
+
+void DefineOptions()
+{
+    po::options_description generic("generic options", LineLength, MinDescriptionWidth);
+    generic.add_options()
+        ("help", "show help message")
+        ("version,v", "show version information");
+
+    po::options_description configuration("configuration", LineLength, MinDescriptionWidth);
+    configuration.add_options()
+        ("bpm", po::value<double>(), "required by --no-timing-points, manually provide BPM value")
+        ("key-map,m", po::value<std::vector<int>>()->multitoken(), "customize key map by providing a channel ID sequence")
+        ("key-map-default", "use default BMS key definations")
+        ("key-map-o2mania", "use BMS key definations in O2Mania")
+        ("max-grid-size", po::value<int>()->default_value(192), "maximum grid partition size, [1, 255]")
+        ("meter", po::value<int>()->default_value(4), "required by --no-timing-points, manually provide meter value")
+        ("no-bga", "ignore BGAs")
+        ("no-event-sounds", "ignore background sounds")
+        ("no-inherited-timing-points", "ignore inherited timing points")
+        ("no-key-sounds", "ignore key sounds")
+        ("no-timing-points", "ignore timing points")
+        ("offset", po::value<double>()->default_value(0.5), "an offset value of all notes, [0, 1)");
+
+    po::options_description hidden("hidden options", LineLength, MinDescriptionWidth);
+    hidden.add_options()
+        ("input-file", po::value<std::string>(), "path to osu! beatmap file")
+        ("output-file", po::value<std::string>(), "path to BMS beatmap file");
+
+    AllOptions.add(generic).add(configuration).add(hidden);
+    VisibleOptions.add(generic).add(configuration);
+}
+
+po::variables_map ParseCommandLine(int argc, const char* const argv[])
+{
+    po::positional_options_description positional;
+    positional.add("input-file", 1).add("output-file", 1).add("key-map", -1);
+
+    po::variables_map options;
+    try {
+        po::store(po::command_line_parser(argc, argv)
+                      .options(AllOptions)
+                      .positional(positional)
+                      .style(ParseStyle)
+                      .extra_style_parser(TakeAbsolutePath)
+                      .run(),
+                  options);
+        po::notify(options);
+    } catch (const po::error& error) {
+        throw TscException(error.what());
+    }
+    return options;
+}
+
+} // namespace Tapscribe

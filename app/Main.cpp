@@ -1,0 +1,114 @@
+#include "app/CommandLine.h"
+#include "app/OutputFile.h"
+#include "app/Settings.h"
+#include "bms/BmsBeatmap.h"
+#include "bms/BmsException.h"
+#include "converter/KeyCount.h"
+#include "converter/TscConverter.h"
+#include "converter/TscException.h"
+#include "osu/OsuBeatmap.h"
+#include "osu/OsuBeatmapReader.h"
+#include "osu/OsuException.h"
+
+#include <csignal>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+
+namespace po = boost::program_options;
+using Tapscribe::TscException;
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+void OpenInput(std::ifstream& input, const std::string& path)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(path, ignored))
+        input.open(path);
+    if (!input.is_open() || input.fail())
+        throw TscException("Could not open file at " + path);
+}
+
+std::string OutputPath(const po::variables_map& options, const std::string& inputPath)
+{
+    if (options.count("output-file"))
+        return options["output-file"].as<std::string>();
+    return inputPath.substr(0, inputPath.size() - 4) + ".bms";
+}
+
+int Run(int argc, char* argv[])
+{
+    Tapscribe::DefineOptions();
+    const po::variables_map options = Tapscribe::ParseCommandLine(argc, argv);
+    if (options.count("help")) {
+        std::cout << Tapscribe::VisibleOptions << '\n';
+        return 0;
+    }
+    if (options.count("version")) {
+        std::cout << "tapscribe version v0.0.1-alpha\n";
+        return 0;
+    }
+
+    if (!options.count("input-file"))
+        throw TscException("No input file");
+    const std::string inputPath = options["input-file"].as<std::string>();
+    if (!EndsWith(inputPath, ".osu"))
+        throw TscException("Input file type must be .osu");
+    std::ifstream input;
+    OpenInput(input, inputPath);
+
+    const std::string outputPath = OutputPath(options, inputPath);
+    if (!EndsWith(outputPath, ".bms"))
+        throw TscException("Output file type must be .bms");
+    Tapscribe::OutputFile output(outputPath);
+
+    Osu::OsuBeatmap beatmap;
+    Osu::_Detail::OsuBeatmapReader()(input, beatmap);
+    if (input.bad())
+        throw TscException("Could not read file at " + inputPath);
+
+    const Tapscribe::TscConverterSettings settings =
+        Tapscribe::MakeSettings(options, Tapscribe::KeyCount(beatmap.CircleSize));
+    const Tapscribe::TscConverter converter(settings);
+    const Bms::BmsBeatmap chart = converter.Convert(beatmap);
+
+    std::string text = chart.ToString();
+    text += '\n';
+    output.Commit(text);
+    return 0;
+}
+
+int ReportError(const std::string& message)
+{
+    std::cerr << "tapscribe: [Error] " << message << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // A file-size limit must surface as a failed write, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return Run(argc, argv);
+    } catch (const Osu::OsuException& error) {
+        return ReportError(error.Message);
+    } catch (const Bms::BmsException& error) {
+        return ReportError(error.Message);
+    } catch (const TscException& error) {
+        return ReportError(error.Message);
+    } catch (const std::bad_alloc&) {
+        return ReportError("Out of memory");
+    } catch (const std::exception& error) {
+        return ReportError(error.what());
+    }
+}

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs one golden case: the program on the case's files, every output compared byte for byte.
+#
+# A case is a folder:
+#   args      one argument a line; @WORK@ stands for the absolute path of the working folder
+#   in/       files copied into a fresh working folder, the current folder of the run
+#   expect/   the files that the run creates or changes, as they must be afterwards; every
+#             other file must be left exactly as in/ had it, and nothing else may appear
+#   stdout, stderr, status   what the run must print and return (missing: empty, empty, 0)
+#   setup     optional shell lines run just before the program (ulimit, chmod, ...)
+# With GOLDEN_ACCEPT=1 the case's expectations are rewritten from the run; read the diff
+# before committing it.
+set -u
+program=$1
+case_dir=$2
+name=$(basename "$case_dir")
+
+work=$(mktemp -d)
+reference=$(mktemp -d)
+actual=$(mktemp -d)
+trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual"' EXIT
+
+[ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$work/"
+args=()
+if [ -f "$case_dir/args" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do
+    args+=("${line//@WORK@/$work}")
+  done < "$case_dir/args"
+fi
+
+(
+  cd "$work" || exit 99
+  if [ -f "$case_dir/setup" ]; then
+    # shellcheck disable=SC1091
+    source "$case_dir/setup"
+  fi
+  exec "$program" "${args[@]}" >"$actual/stdout" 2>"$actual/stderr" </dev/null
+)
+echo $? > "$actual/status"
+for stream in stdout stderr; do
+  sed -i "s|$work|@WORK@|g" "$actual/$stream"
+done
+
+if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
+  for stream in stdout stderr status; do cp "$actual/$stream" "$case_dir/$stream"; done
+  [ -s "$case_dir/stdout" ] || rm -f "$case_dir/stdout"
+  [ -s "$case_dir/stderr" ] || rm -f "$case_dir/stderr"
+  rm -rf "$case_dir/expect"
+  (cd "$work" && find . -type f) | while IFS= read -r file; do
+    if [ ! -f "$case_dir/in/$file" ] || ! cmp -s "$case_dir/in/$file" "$work/$file"; then
+      mkdir -p "$(dirname "$case_dir/expect/$file")"
+      cp "$work/$file" "$case_dir/expect/$file"
+    fi
+  done
+  echo "golden $name: expectations rewritten"
+  exit 0
+fi
+
+failed=0
+for stream in stdout stderr; do
+  expected="$case_dir/$stream"
+  [ -f "$expected" ] || expected=/dev/null
+  if ! cmp -s "$expected" "$actual/$stream"; then
+    echo "golden $name: $stream differs"
+    diff -u --label expected "$expected" --label actual "$actual/$stream" | head -n 20
+    failed=1
+  fi
+done
+expected_status=$(cat "$case_dir/status" 2>/dev/null || echo 0)
+actual_status=$(cat "$actual/status")
+if [ "$expected_status" != "$actual_status" ]; then
+  echo "golden $name: exit status $actual_status, expected $expected_status"
+  failed=1
+fi
+
+[ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$reference/"
+[ -d "$case_dir/expect" ] && cp -a "$case_dir/expect/." "$reference/"
+if ! diff -r "$reference" "$work" > "$actual/files.diff"; then
+  echo "golden $name: files differ"
+  sed -e "s|$reference|expected|g" -e "s|$work|actual|g" "$actual/files.diff" | head -n 20
+  failed=1
+fi
+exit $failed
