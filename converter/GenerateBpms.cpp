@@ -1,0 +1,34 @@
+#include "converter/SortedSet.h"
+#include "converter/Tempos.h"
+#include "converter/TscConverter.h"
+#include "converter/TscException.h"
+
+namespace Tapscribe {
+
+namespace {
+
+const char* const GenerateBpmsSignature =
+    "class std::vector<double,class std::allocator<double> > __cdecl "
+    "Tapscribe::TscConverter::_GenerateBpms(const class Osu::OsuBeatmap &)";
+
+} // namespace
+
+// The distinct tempos of the timing points, ascending; the place of a tempo counted from 1 is
+// its id in the chart ("#BPM01" is the slowest).
+std::vector<double> TscConverter::_GenerateBpms(const Osu::OsuBeatmap& beatmap) const
+{
+    std::vector<double> bpms;
+    if (!_Settings.UseTimingPoints)
+        return bpms;
+    // An inherited point scales the tempo before it, so the map must open with an uninherited one.
+    if (beatmap.TimingPoints.empty() || beatmap.TimingPoints.front().Inherited)
+        throw TscException(std::string("in ") + GenerateBpmsSignature + ": First TimingPoint should be non-inherited");
+
+    bpms.reserve(beatmap.TimingPoints.size());
+    _Detail::ForEachTempo(beatmap.TimingPoints, _Settings.UseInheritedTimingPoints,
+                          [&bpms](std::size_t, double tempo) { bpms.push_back(tempo); });
+    _Detail::SortDistinct(bpms);
+    return bpms;
+}
+
+} // namespace Tapscribe

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "osu/OsuTimingPoint.h"
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace Tapscribe::_Detail {
+
+// Beats per minute of an uninherited point: "500" ms per beat is 120 BPM.
+inline double UninheritedTempo(const Osu::OsuTimingPoint& point)
+{
+    return 60000.0 / point.MillisecondsPerBeat;
+}
+
+// Calls visit(place, tempo) for every timing point that changes the tempo, in list order.
+// The BPM table and the BPM-change notes both come from here, so a note's tempo is found in
+// the table by exact equality. An inherited point holds -100 / velocity multiplier
+// ("-50" doubles the speed): it scales the tempo of the last uninherited point before it.
+template <class Visit>
+void ForEachTempo(const std::vector<Osu::OsuTimingPoint>& points, bool useInherited, Visit visit)
+{
+    double last = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t place = 0; place < points.size(); ++place) {
+        const Osu::OsuTimingPoint& point = points[place];
+        double tempo;
+        if (point.Inherited) {
+            if (!useInherited)
+                continue;
+            tempo = last / (point.MillisecondsPerBeat / -100.0);
+        } else {
+            tempo = UninheritedTempo(point);
+            last = tempo;
+        }
+        visit(place, tempo);
+    }
+}
+
+} // namespace Tapscribe::_Detail
