@@ -5,9 +5,11 @@
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tapscribe {
@@ -36,8 +38,44 @@ public:
         _Note() : Time(0) {}
     };
 
-    using _ChannelGrids = std::map<std::uint8_t, std::map<std::uint8_t, Bms::BmsReferenceId>>;
-    using _BgmGrid = std::multimap<std::uint8_t, Bms::BmsReferenceId>;
+    // The notes of one measure on every channel but 1, by channel and grid slot; a later note
+    // in a taken slot replaces the earlier one. Rows are fixed and "00" marks an empty slot, so
+    // filling a measure allocates nothing.
+    struct _ChannelGrids {
+        using Row = std::array<Bms::BmsReferenceId, 256>; // any 8-bit slot
+
+        _ChannelGrids() : Rows(256, EmptyRow()) {}
+
+        void Set(std::uint8_t channel, std::uint8_t slot, Bms::BmsReferenceId id)
+        {
+            Rows[channel][slot] = id;
+            Used[channel] = true;
+        }
+
+        // Empties the channels used so far; the rows stay allocated.
+        void Clear()
+        {
+            for (std::size_t channel = 0; channel < Used.size(); ++channel)
+                if (Used[channel]) {
+                    Rows[channel] = EmptyRow();
+                    Used[channel] = false;
+                }
+        }
+
+        static Row EmptyRow()
+        {
+            Row row;
+            row.fill(Bms::BmsReferenceId(std::uint16_t{0}));
+            return row;
+        }
+
+        std::vector<Row> Rows;              // one per 8-bit channel
+        std::array<bool, 256> Used = {};    // channels that received a note
+    };
+
+    // The background sounds (channel 1) of one measure as (slot, id), in the order they came;
+    // any number of them may share a slot.
+    using _BgmGrid = std::vector<std::pair<std::uint8_t, Bms::BmsReferenceId>>;
 
 private:
     friend struct TscConverterSteps; // lets the unit tests run one step at a time
