@@ -6,10 +6,12 @@
 #include "osu/OsuException.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Osu::_Detail {
@@ -302,7 +304,8 @@ std::shared_ptr<OsuHitObject> BuildSpinner(_Fields fields, _Scratch&)
     return spinner;
 }
 
-// "64,192,1000,128,0,1500:0:0:0:70:kick.wav": the release time opens the last field.
+// "64,192,1000,128,0,1500:0:0:0:70:kick.wav": the release time opens the last field, which
+// the caller has already cut into scratch.Extras.
 std::shared_ptr<OsuHitObject> BuildHold(_Fields, _Scratch& scratch)
 {
     auto hold = std::make_shared<OsuHold>();
