@@ -361,6 +361,8 @@ void ReadKeyValueLine(std::string_view line, const _KeyValueSection& section, Os
     Fail(section.UnknownKey, key);
 }
 
+// "0,0,\"bg.jpg\",0,0": the first field names the kind; kinds the model does not keep
+// (breaks, storyboard) are skipped, kinds it keeps must have their exact field count.
 void ReadEventLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scratch)
 {
     std::vector<std::string_view>& fields = scratch.Fields;
