@@ -1,0 +1,115 @@
+#include "bms/BmsIds.h"
+
+#include "bms/BmsException.h"
+#include "bms/IdText.h"
+#include "bms/NumberFormat.h"
+
+namespace Bms {
+
+namespace {
+
+constexpr const char* ReferenceIdFromNumberSignature =
+    "struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const unsigned short &) "
+    "throw(class Bms::BmsException)";
+constexpr const char* ReferenceIdFromTextSignature =
+    "struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const class "
+    "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > &) "
+    "throw(class Bms::BmsException)";
+constexpr const char* SectionIdFromNumberSignature =
+    "struct Bms::BmsSectionId &__cdecl Bms::BmsSectionId::operator =(const unsigned short &) "
+    "throw(class Bms::BmsException)";
+
+// "in <signature>: <What>. (Given <given>, expect [<lowest>, <highest>])"
+BmsException OutOfBounds(const char* signature, const char* what, const std::string& given,
+                         const std::string& lowest, const std::string& highest)
+{
+    return BmsException(std::string("in ") + signature + ": " + what + ". (Given " + given + ", expect [" + lowest +
+                        ", " + highest + "])");
+}
+
+// Digit value of one base-36 character, either letter case; -1 for anything else. Written
+// out rather than through std::toupper, which depends on the locale and on the sign of char.
+int Base36Value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+BmsReferenceId& BmsReferenceId::operator=(const std::uint16_t& value)
+{
+    if (value > MaxValue)
+        throw OutOfBounds(ReferenceIdFromNumberSignature, "BmsReferenceId out of range", std::to_string(value), "0",
+                          std::to_string(MaxValue));
+    Value = value;
+    return *this;
+}
+
+BmsReferenceId& BmsReferenceId::operator=(const std::string& text)
+{
+    const int high = text.size() == 2 ? Base36Value(text[0]) : -1;
+    const int low = text.size() == 2 ? Base36Value(text[1]) : -1;
+    if (high < 0 || low < 0) {
+        BmsReferenceId lowest;
+        lowest.Value = 0;
+        BmsReferenceId highest;
+        highest.Value = MaxValue;
+        throw OutOfBounds(ReferenceIdFromTextSignature, "Unexpected BmsReferenceId format", text, lowest.ToString(),
+                          highest.ToString());
+    }
+    Value = static_cast<std::uint16_t>(high * 36 + low);
+    return *this;
+}
+
+std::string BmsReferenceId::ToString() const
+{
+    std::string text;
+    _Detail::AppendReferenceIdText(text, *this);
+    return text;
+}
+
+BmsSectionId& BmsSectionId::operator=(const std::uint16_t& value)
+{
+    if (value > MaxValue)
+        throw OutOfBounds(SectionIdFromNumberSignature, "BmsSectionId out of range", std::to_string(value), "0",
+                          std::to_string(MaxValue));
+    Value = value;
+    return *this;
+}
+
+std::string BmsSectionId::ToString() const
+{
+    std::string text;
+    _Detail::AppendSectionIdText(text, *this);
+    return text;
+}
+
+namespace _Detail {
+
+void AppendLongReferenceIdText(std::string& text, std::uint16_t value)
+{
+    char digits[8];
+    char* first = digits + sizeof digits;
+    for (int written = 0; value > 0 || written < 2; ++written, value /= 36)
+        *--first = Base36Digits[value % 36];
+    text.append(first, digits + sizeof digits);
+}
+
+void AppendSectionIdText(std::string& text, BmsSectionId id)
+{
+    if (id.Value < 100)
+        text += '0';
+    if (id.Value < 10)
+        text += '0';
+    AppendDecimal(text, id.Value);
+}
+
+} // namespace _Detail
+
+} // namespace Bms
