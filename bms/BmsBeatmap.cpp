@@ -1,0 +1,203 @@
+#include "bms/BmsBeatmap.h"
+
+#include "bms/IdText.h"
+#include "bms/NumberFormat.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace Bms {
+
+namespace {
+
+using _Detail::AppendDecimal;
+using _Detail::AppendGeneral;
+using _Detail::AppendReferenceIdText;
+using _Detail::DataSignificantDigits;
+using _Detail::HeaderSignificantDigits;
+
+// Each banner line sits between empty lines; the spelling "DEFINATION" is part of the format.
+constexpr std::string_view HeaderBanner = "**********[HEADER FIELD]**********\n\n";
+constexpr std::string_view DefinitionBanner = "\n********[DEFINATION FIELD]********\n\n";
+constexpr std::string_view MainDataBanner = "\n*********[MAINDATA FIELD]*********\n\n";
+
+// Longest text of a number at 15 significant digits: "-1.23456789012345e-308".
+constexpr std::size_t MaxGeneralLength = 24;
+// "#" + five-character key + ":" + "\n".
+constexpr std::size_t LineKeyOverhead = 8;
+
+// Runs the overload of visit that fits the unit's kind, asking in the writer's fixed order:
+// decimal, integer list, reference list. A unit of none of these kinds gets no call.
+template <typename Visitor>
+void VisitPayload(const BmsDataUnit& unit, Visitor&& visit)
+{
+    if (const auto* decimal = dynamic_cast<const BmsDecimalDataUnit*>(&unit))
+        visit(*decimal);
+    else if (const auto* integers = dynamic_cast<const BmsIntegerListDataUnit*>(&unit))
+        visit(*integers);
+    else if (const auto* references = dynamic_cast<const BmsReferenceListDataUnit*>(&unit))
+        visit(*references);
+}
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+std::size_t PayloadLength(const BmsDataUnit& unit)
+{
+    std::size_t length = 0;
+    VisitPayload(unit, Overloaded{
+                           [&](const BmsDecimalDataUnit&) { length = MaxGeneralLength; },
+                           [&](const BmsIntegerListDataUnit& u) { length = 2 * u.List.size(); },
+                           [&](const BmsReferenceListDataUnit& u) { length = 2 * u.List.size(); },
+                       });
+    return length;
+}
+
+// Enough for the whole text in the usual case, so that rendering a large chart copies it once.
+std::size_t EstimateLength(const BmsBeatmap& chart)
+{
+    std::size_t length = 512 + chart.Genre.size() + chart.Title.size() + chart.Subtitle.size() +
+                         chart.Artist.size() + chart.StageFile.size();
+    for (const auto& [id, name] : chart.Wavs)
+        length += LineKeyOverhead + name.size();
+    for (const auto& [id, name] : chart.Bmps)
+        length += LineKeyOverhead + name.size();
+    length += chart.Bpms.size() * (LineKeyOverhead + MaxGeneralLength);
+    for (const auto& unit : chart.DataUnits)
+        if (unit)
+            length += LineKeyOverhead + PayloadLength(*unit);
+    return length;
+}
+
+void AppendTextLine(std::string& text, std::string_view command, std::string_view value)
+{
+    text += command;
+    text += value;
+    text += '\n';
+}
+
+template <typename Integer>
+void AppendNumberLine(std::string& text, std::string_view command, Integer value)
+{
+    text += command;
+    AppendDecimal(text, value);
+    text += '\n';
+}
+
+// Empty strings still get their line, which then ends with the blank after the command word.
+void AppendHeaderField(std::string& text, const BmsBeatmap& chart)
+{
+    text += HeaderBanner;
+    AppendNumberLine(text, "#PLAYER ", chart.Player);
+    AppendTextLine(text, "#GENRE ", chart.Genre);
+    AppendTextLine(text, "#TITLE ", chart.Title);
+    AppendTextLine(text, "#SUBTITLE ", chart.Subtitle);
+    AppendTextLine(text, "#ARTIST ", chart.Artist);
+    text += "#BPM ";
+    AppendGeneral(text, chart.Bpm, HeaderSignificantDigits);
+    text += '\n';
+    AppendNumberLine(text, "#PLAYLEVEL ", chart.PlayLevel);
+    AppendNumberLine(text, "#RANK ", chart.Rank);
+    AppendNumberLine(text, "#TOTAL ", chart.Total);
+    AppendTextLine(text, "#STAGEFILE ", chart.StageFile);
+    AppendNumberLine(text, "#LNTYPE ", chart.LnType);
+    // Only the second long-note type marks its ends with an object id.
+    if (chart.LnType == 2) {
+        text += "#LNOBJ ";
+        AppendReferenceIdText(text, chart.LnObj);
+        text += '\n';
+    }
+    AppendNumberLine(text, "#DIFFICULTY ", chart.Difficulty);
+}
+
+// "#WAV0A kick.wav": command, id, one blank, the name as stored (blanks and all).
+void AppendNameDefinitions(std::string& text, std::string_view command,
+                           const std::map<BmsReferenceId, std::string>& names)
+{
+    for (const auto& [id, name] : names) {
+        text += command;
+        AppendReferenceIdText(text, id);
+        text += ' ';
+        text += name;
+        text += '\n';
+    }
+}
+
+// The maps are ordered by id value, which is also the order of the id texts.
+void AppendDefinitionField(std::string& text, const BmsBeatmap& chart)
+{
+    text += DefinitionBanner;
+    AppendNameDefinitions(text, "#WAV", chart.Wavs);
+    text += '\n';
+    AppendNameDefinitions(text, "#BMP", chart.Bmps);
+    text += '\n';
+    for (const auto& [id, tempo] : chart.Bpms) {
+        text += "#BPM";
+        AppendReferenceIdText(text, id);
+        text += ' ';
+        AppendGeneral(text, tempo, DataSignificantDigits);
+        text += '\n';
+    }
+}
+
+void AppendPayload(std::string& text, const BmsDecimalDataUnit& unit)
+{
+    AppendGeneral(text, unit.Value, DataSignificantDigits);
+}
+
+void AppendPayload(std::string& text, const BmsIntegerListDataUnit& unit)
+{
+    for (std::uint8_t value : unit.List)
+        _Detail::AppendHexByte(text, value);
+}
+
+// The hot loop of a large chart: two characters per slot written in place.
+void AppendPayload(std::string& text, const BmsReferenceListDataUnit& unit)
+{
+    const std::vector<BmsReferenceId>& list = unit.List;
+    const std::size_t start = text.size();
+    text.resize(start + 2 * list.size());
+    char* out = text.data() + start;
+    std::size_t written = 0;
+    for (; written < list.size() && list[written].Value <= BmsReferenceId::MaxValue; ++written)
+        out = _Detail::WriteReferenceIdText(out, list[written]);
+    if (written == list.size())
+        return;
+    // A hand-set value past "ZZ" needs more than two characters: the rest goes the slow way.
+    text.resize(start + 2 * written);
+    for (; written < list.size(); ++written)
+        AppendReferenceIdText(text, list[written]);
+}
+
+// "#00111:00ZZ00ZZ": "#", measure and channel, ":", the payload of the unit's kind.
+void AppendMainDataField(std::string& text, const BmsBeatmap& chart)
+{
+    text += MainDataBanner;
+    for (const auto& unit : chart.DataUnits) {
+        if (!unit)
+            continue;
+        text += '#';
+        text += unit->LineKey();
+        text += ':';
+        VisitPayload(*unit, [&](const auto& kind) { AppendPayload(text, kind); });
+        text += '\n';
+    }
+}
+
+} // namespace
+
+BmsBeatmap::BmsBeatmap() : LnObj(std::string("ZZ")) {}
+
+std::string BmsBeatmap::ToString() const
+{
+    std::string text;
+    text.reserve(EstimateLength(*this));
+    AppendHeaderField(text, *this);
+    AppendDefinitionField(text, *this);
+    AppendMainDataField(text, *this);
+    return text;
+}
+
+} // namespace Bms

@@ -1,0 +1,264 @@
+#include "bms/BmsBeatmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bms::BmsBeatmap;
+using Bms::BmsDecimalDataUnit;
+using Bms::BmsIntegerListDataUnit;
+using Bms::BmsReferenceId;
+using Bms::BmsReferenceListDataUnit;
+using Bms::BmsSectionId;
+
+constexpr std::string_view HeaderBanner = "**********[HEADER FIELD]**********\n\n";
+constexpr std::string_view DefinitionBanner = "\n********[DEFINATION FIELD]********\n\n";
+constexpr std::string_view MainDataBanner = "\n*********[MAINDATA FIELD]*********\n\n";
+
+BmsReferenceId Id(const char* text) { return BmsReferenceId(std::string(text)); }
+
+BmsSectionId Section(std::uint16_t value) { return BmsSectionId(value); }
+
+// The text between two banners (or after the last), so that a test states one field whole.
+std::string Between(const std::string& text, std::string_view from, std::string_view to)
+{
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos)
+        return "<no " + std::string(from) + ">";
+    const std::size_t end = to.empty() ? text.size() : text.find(to, start);
+    if (end == std::string::npos)
+        return "<no " + std::string(to) + ">";
+    return text.substr(start + from.size(), end - start - from.size());
+}
+
+std::string HeaderOf(const BmsBeatmap& chart) { return Between(chart.ToString(), HeaderBanner, DefinitionBanner); }
+std::string DefinitionsOf(const BmsBeatmap& chart)
+{
+    return Between(chart.ToString(), DefinitionBanner, MainDataBanner);
+}
+std::string MainDataOf(const BmsBeatmap& chart) { return Between(chart.ToString(), MainDataBanner, ""); }
+
+std::shared_ptr<BmsReferenceListDataUnit> References(std::uint16_t section, std::uint8_t channel,
+                                                     const std::vector<const char*>& ids)
+{
+    auto unit = std::make_shared<BmsReferenceListDataUnit>(Section(section), channel);
+    for (const char* id : ids)
+        unit->List.push_back(Id(id));
+    return unit;
+}
+
+TEST(BmsBeatmap, RendersTheExampleChart)
+{
+    BmsBeatmap chart;
+    chart.Title = "Song";
+    chart.Artist = "Someone";
+    chart.Bpm = 150;
+    chart.StageFile = "bg.jpg";
+    chart.Wavs[Id("01")] = "song.mp3";
+    chart.Bmps[Id("01")] = "intro.avi";
+    chart.Bpms[Id("01")] = 150;
+    chart.Bpms[Id("02")] = 300;
+    chart.DataUnits.push_back(References(0, 1, {"01"}));
+    chart.DataUnits.push_back(References(1, 11, {"00", "ZZ", "00", "ZZ"}));
+    chart.DataUnits.push_back(References(1, 8, {"02"}));
+
+    EXPECT_EQ(chart.ToString(), "**********[HEADER FIELD]**********\n"
+                                "\n"
+                                "#PLAYER 1\n"
+                                "#GENRE \n"
+                                "#TITLE Song\n"
+                                "#SUBTITLE \n"
+                                "#ARTIST Someone\n"
+                                "#BPM 150\n"
+                                "#PLAYLEVEL 0\n"
+                                "#RANK 3\n"
+                                "#TOTAL 0\n"
+                                "#STAGEFILE bg.jpg\n"
+                                "#LNTYPE 1\n"
+                                "#DIFFICULTY 1\n"
+                                "\n"
+                                "********[DEFINATION FIELD]********\n"
+                                "\n"
+                                "#WAV01 song.mp3\n"
+                                "\n"
+                                "#BMP01 intro.avi\n"
+                                "\n"
+                                "#BPM01 150\n"
+                                "#BPM02 300\n"
+                                "\n"
+                                "*********[MAINDATA FIELD]*********\n"
+                                "\n"
+                                "#00001:01\n"
+                                "#00111:00ZZ00ZZ\n"
+                                "#00108:02\n");
+}
+
+TEST(BmsBeatmap, RendersADefaultChart)
+{
+    const BmsBeatmap chart;
+    EXPECT_EQ(chart.LnObj.Value, 1295);
+    EXPECT_EQ(chart.ToString(), "**********[HEADER FIELD]**********\n"
+                                "\n"
+                                "#PLAYER 1\n"
+                                "#GENRE \n"
+                                "#TITLE \n"
+                                "#SUBTITLE \n"
+                                "#ARTIST \n"
+                                "#BPM 0\n"
+                                "#PLAYLEVEL 0\n"
+                                "#RANK 3\n"
+                                "#TOTAL 0\n"
+                                "#STAGEFILE \n"
+                                "#LNTYPE 1\n"
+                                "#DIFFICULTY 1\n"
+                                "\n"
+                                "********[DEFINATION FIELD]********\n"
+                                "\n"
+                                "\n"
+                                "\n"
+                                "\n"
+                                "*********[MAINDATA FIELD]*********\n"
+                                "\n");
+}
+
+TEST(BmsBeatmap, LongNoteObjectOnlyForTypeTwo)
+{
+    const struct {
+        std::uint8_t lnType;
+        const char* lnObj;
+        const char* lines;
+    } cases[] = {
+        {2, "ZZ", "#LNTYPE 2\n#LNOBJ ZZ\n#DIFFICULTY 1\n"},
+        {2, "0a", "#LNTYPE 2\n#LNOBJ 0A\n#DIFFICULTY 1\n"},
+        {1, "0A", "#LNTYPE 1\n#DIFFICULTY 1\n"},
+        {3, "0A", "#LNTYPE 3\n#DIFFICULTY 1\n"},
+    };
+    for (const auto& c : cases) {
+        BmsBeatmap chart;
+        chart.LnType = c.lnType;
+        chart.LnObj = std::string(c.lnObj);
+        EXPECT_EQ(Between(HeaderOf(chart), "#STAGEFILE \n", ""), c.lines) << int{c.lnType};
+    }
+}
+
+// 8-bit fields are numbers, not characters; the 64-bit ones keep their sign or lack of one.
+TEST(BmsBeatmap, HeaderNumbersAtTheirLimits)
+{
+    BmsBeatmap chart;
+    chart.Player = 3;
+    chart.Genre = "Trance";
+    chart.Subtitle = "[Hard]";
+    chart.Bpm = 123.456789;
+    chart.PlayLevel = std::numeric_limits<std::int64_t>::min();
+    chart.Rank = 255;
+    chart.Total = std::numeric_limits<std::uint64_t>::max();
+    chart.LnType = 0;
+    chart.Difficulty = 65;
+    EXPECT_EQ(HeaderOf(chart), "#PLAYER 3\n"
+                               "#GENRE Trance\n"
+                               "#TITLE \n"
+                               "#SUBTITLE [Hard]\n"
+                               "#ARTIST \n"
+                               "#BPM 123.457\n"
+                               "#PLAYLEVEL -9223372036854775808\n"
+                               "#RANK 255\n"
+                               "#TOTAL 18446744073709551615\n"
+                               "#STAGEFILE \n"
+                               "#LNTYPE 0\n"
+                               "#DIFFICULTY 65\n");
+}
+
+TEST(BmsBeatmap, DefinitionsInIdOrderWithNamesUnchanged)
+{
+    BmsBeatmap chart;
+    chart.Wavs[Id("0A")] = "kick.wav";
+    chart.Wavs[Id("02")] = "my song (full).ogg";
+    chart.Wavs[Id("10")] = " lead.wav";
+    chart.Bmps[Id("ZZ")] = "last.png";
+    chart.Bmps[Id("00")] = "first.png";
+    chart.Bpms[Id("03")] = 1.0 / 3.0;
+    chart.Bpms[Id("01")] = 123.456789;
+    chart.Bpms[Id("02")] = 174.9999999;
+    EXPECT_EQ(DefinitionsOf(chart), "#WAV02 my song (full).ogg\n"
+                                    "#WAV0A kick.wav\n"
+                                    "#WAV10  lead.wav\n"
+                                    "\n"
+                                    "#BMP00 first.png\n"
+                                    "#BMPZZ last.png\n"
+                                    "\n"
+                                    "#BPM01 123.456789\n"
+                                    "#BPM02 174.9999999\n"
+                                    "#BPM03 0.333333333333333\n");
+}
+
+TEST(BmsBeatmap, MainDataOfEveryKind)
+{
+    BmsBeatmap chart;
+    auto length = std::make_shared<BmsDecimalDataUnit>(Section(1), 2);
+    length->Value = 0.75;
+    chart.DataUnits.push_back(length);
+    auto third = std::make_shared<BmsDecimalDataUnit>(Section(2), 2);
+    third->Value = 1.0 / 3.0;
+    chart.DataUnits.push_back(third);
+    auto integers = std::make_shared<BmsIntegerListDataUnit>(Section(3), 4);
+    integers->List = {0, 10, 255, 16};
+    chart.DataUnits.push_back(integers);
+    chart.DataUnits.push_back(References(999, 59, {"01", "00", "0z", "ZZ"}));
+    chart.DataUnits.push_back(References(0, 11, {}));
+    chart.DataUnits.push_back(std::make_shared<BmsIntegerListDataUnit>(Section(0), 4));
+    EXPECT_EQ(MainDataOf(chart), "#00102:0.75\n"
+                                 "#00202:0.333333333333333\n"
+                                 "#00304:000AFF10\n"
+                                 "#99959:0100" "0ZZZ\n"
+                                 "#00011:\n"
+                                 "#00004:\n");
+}
+
+// Units stay in list order, whatever their measures and channels.
+TEST(BmsBeatmap, MainDataInListOrder)
+{
+    BmsBeatmap chart;
+    chart.DataUnits.push_back(References(2, 11, {"02"}));
+    chart.DataUnits.push_back(References(0, 1, {"01"}));
+    chart.DataUnits.push_back(References(2, 1, {"03"}));
+    chart.DataUnits.push_back(References(2, 1, {"00", "04"}));
+    EXPECT_EQ(MainDataOf(chart), "#00211:02\n#00001:01\n#00201:03\n#00201:0004\n");
+}
+
+// A null pointer carries no line; a hand-set id past "ZZ" is written in full, not read past a table.
+TEST(BmsBeatmap, MainDataSurvivesBrokenUnits)
+{
+    BmsBeatmap chart;
+    chart.DataUnits.push_back(nullptr);
+    auto unit = References(0, 11, {"01", "02", "03"});
+    unit->List[1].Value = 1296;
+    chart.DataUnits.push_back(unit);
+    EXPECT_EQ(MainDataOf(chart), "#00011:0110003\n");
+}
+
+// The in-place writer puts down every id value right, and each line starts where the last ended.
+TEST(BmsBeatmap, LongListsRenderEverySlot)
+{
+    BmsBeatmap chart;
+    std::string expected;
+    for (std::uint16_t section = 0; section < 3; ++section) {
+        auto unit = std::make_shared<BmsReferenceListDataUnit>(Section(section), 11);
+        std::string line = "#" + Section(section).ToString() + "11:";
+        for (std::uint16_t value = 0; value <= BmsReferenceId::MaxValue; ++value) {
+            unit->List.push_back(BmsReferenceId(value));
+            line += BmsReferenceId(value).ToString();
+        }
+        chart.DataUnits.push_back(unit);
+        expected += line + "\n";
+    }
+    EXPECT_EQ(MainDataOf(chart), expected);
+}
+
+} // namespace
