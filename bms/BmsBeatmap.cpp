@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <typeinfo>
 
 namespace Bms {
 
@@ -25,37 +26,10 @@ constexpr std::string_view MainDataBanner = "\n*********[MAINDATA FIELD]********
 constexpr std::size_t MaxGeneralLength = 24;
 // "#" + five-character key + ":" + "\n".
 constexpr std::size_t LineKeyOverhead = 8;
+// A compacted unit holds a few slots; longer ones only make the text grow a few times.
+constexpr std::size_t TypicalPayloadLength = 8;
 
-// Runs the overload of visit that fits the unit's kind, asking in the writer's fixed order:
-// decimal, integer list, reference list. A unit of none of these kinds gets no call.
-template <typename Visitor>
-void VisitPayload(const BmsDataUnit& unit, Visitor&& visit)
-{
-    if (const auto* decimal = dynamic_cast<const BmsDecimalDataUnit*>(&unit))
-        visit(*decimal);
-    else if (const auto* integers = dynamic_cast<const BmsIntegerListDataUnit*>(&unit))
-        visit(*integers);
-    else if (const auto* references = dynamic_cast<const BmsReferenceListDataUnit*>(&unit))
-        visit(*references);
-}
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-
-std::size_t PayloadLength(const BmsDataUnit& unit)
-{
-    std::size_t length = 0;
-    VisitPayload(unit, Overloaded{
-                           [&](const BmsDecimalDataUnit&) { length = MaxGeneralLength; },
-                           [&](const BmsIntegerListDataUnit& u) { length = 2 * u.List.size(); },
-                           [&](const BmsReferenceListDataUnit& u) { length = 2 * u.List.size(); },
-                       });
-    return length;
-}
-
-// Enough for the whole text in the usual case, so that rendering a large chart copies it once.
+// Enough for the whole text of a usual chart, found without visiting every unit.
 std::size_t EstimateLength(const BmsBeatmap& chart)
 {
     std::size_t length = 512 + chart.Genre.size() + chart.Title.size() + chart.Subtitle.size() +
@@ -65,9 +39,7 @@ std::size_t EstimateLength(const BmsBeatmap& chart)
     for (const auto& [id, name] : chart.Bmps)
         length += LineKeyOverhead + name.size();
     length += chart.Bpms.size() * (LineKeyOverhead + MaxGeneralLength);
-    for (const auto& unit : chart.DataUnits)
-        if (unit)
-            length += LineKeyOverhead + PayloadLength(*unit);
+    length += chart.DataUnits.size() * (LineKeyOverhead + TypicalPayloadLength);
     return length;
 }
 
@@ -171,6 +143,23 @@ void AppendPayload(std::string& text, const BmsReferenceListDataUnit& unit)
         AppendReferenceIdText(text, list[written]);
 }
 
+// The kinds are asked in a fixed order: decimal, integer list, reference list. A unit of no
+// known kind keeps its key with an empty payload.
+void AppendPayload(std::string& text, const BmsDataUnit& unit)
+{
+    // Reference lists are nearly every line of a chart: an exact type match settles them
+    // without the casts below, with the same answer, since a unit of exactly that type is
+    // neither of the other two kinds.
+    if (typeid(unit) == typeid(BmsReferenceListDataUnit))
+        AppendPayload(text, static_cast<const BmsReferenceListDataUnit&>(unit));
+    else if (const auto* decimal = dynamic_cast<const BmsDecimalDataUnit*>(&unit))
+        AppendPayload(text, *decimal);
+    else if (const auto* integers = dynamic_cast<const BmsIntegerListDataUnit*>(&unit))
+        AppendPayload(text, *integers);
+    else if (const auto* references = dynamic_cast<const BmsReferenceListDataUnit*>(&unit))
+        AppendPayload(text, *references);
+}
+
 // "#00111:00ZZ00ZZ": "#", measure and channel, ":", the payload of the unit's kind.
 void AppendMainDataField(std::string& text, const BmsBeatmap& chart)
 {
@@ -179,9 +168,9 @@ void AppendMainDataField(std::string& text, const BmsBeatmap& chart)
         if (!unit)
             continue;
         text += '#';
-        text += unit->LineKey();
+        _Detail::AppendLineKey(text, unit->Section, unit->Channel);
         text += ':';
-        VisitPayload(*unit, [&](const auto& kind) { AppendPayload(text, kind); });
+        AppendPayload(text, *unit);
         text += '\n';
     }
 }

@@ -1,7 +1,6 @@
 #include "bms/BmsDataUnits.h"
 
 #include "bms/IdText.h"
-#include "bms/NumberFormat.h"
 
 #include <cstddef>
 #include <numeric>
@@ -14,13 +13,7 @@ BmsDataUnit::~BmsDataUnit() = default;
 std::string BmsDataUnit::LineKey() const
 {
     std::string key;
-    key.reserve(5);
-    _Detail::AppendSectionIdText(key, Section);
-    // Channels above 99 have no two-digit name; they keep all their digits rather than
-    // turning the tens digit into a letter.
-    if (Channel < 10)
-        key += '0';
-    _Detail::AppendDecimal(key, Channel);
+    _Detail::AppendLineKey(key, Section, Channel);
     return key;
 }
 

@@ -103,11 +103,24 @@ void AppendLongReferenceIdText(std::string& text, std::uint16_t value)
 
 void AppendSectionIdText(std::string& text, BmsSectionId id)
 {
-    if (id.Value < 100)
-        text += '0';
-    if (id.Value < 10)
-        text += '0';
-    AppendDecimal(text, id.Value);
+    if (id.Value > BmsSectionId::MaxValue) {
+        AppendDecimal(text, id.Value);
+        return;
+    }
+    const char digits[3] = {static_cast<char>('0' + id.Value / 100), static_cast<char>('0' + id.Value / 10 % 10),
+                            static_cast<char>('0' + id.Value % 10)};
+    text.append(digits, 3);
+}
+
+void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel)
+{
+    AppendSectionIdText(text, section);
+    if (channel > 99) {
+        AppendDecimal(text, channel);
+        return;
+    }
+    const char digits[2] = {static_cast<char>('0' + channel / 10), static_cast<char>('0' + channel % 10)};
+    text.append(digits, 2);
 }
 
 } // namespace _Detail

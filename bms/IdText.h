@@ -44,4 +44,9 @@ inline char* WriteReferenceIdText(char* out, BmsReferenceId id)
 // At least three decimal digits with leading zeros: 7 gives "007"; a hand-set 1000 gives "1000".
 void AppendSectionIdText(std::string& text, BmsSectionId id);
 
+// Measure and channel of a main-data line, "01216" for channel 16 in measure 12. Channels
+// above 99 have no two-digit name; they keep all their digits rather than turning the tens
+// digit into a letter.
+void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel);
+
 } // namespace Bms::_Detail

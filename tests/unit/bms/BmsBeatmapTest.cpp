@@ -243,6 +243,26 @@ TEST(BmsBeatmap, MainDataSurvivesBrokenUnits)
     EXPECT_EQ(MainDataOf(chart), "#00011:0110003\n");
 }
 
+struct UnknownUnit : Bms::BmsDataUnit {
+    using BmsDataUnit::BmsDataUnit;
+};
+
+struct TaggedReferenceList : BmsReferenceListDataUnit {
+    using BmsReferenceListDataUnit::BmsReferenceListDataUnit;
+};
+
+// Kinds are told apart through the base: a type derived from a kind prints as that kind,
+// and a unit of no kind keeps its key with an empty payload.
+TEST(BmsBeatmap, MainDataOfDerivedAndUnknownKinds)
+{
+    BmsBeatmap chart;
+    auto tagged = std::make_shared<TaggedReferenceList>(Section(4), 12);
+    tagged->List = {Id("00"), Id("0B")};
+    chart.DataUnits.push_back(tagged);
+    chart.DataUnits.push_back(std::make_shared<UnknownUnit>(Section(5), 13));
+    EXPECT_EQ(MainDataOf(chart), "#00412:000B\n#00513:\n");
+}
+
 // The in-place writer puts down every id value right, and each line starts where the last ended.
 TEST(BmsBeatmap, LongListsRenderEverySlot)
 {
