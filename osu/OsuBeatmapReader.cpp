@@ -245,7 +245,9 @@ constexpr _EventKind EventKinds[] = {
 constexpr std::size_t TimingPointFieldCount = 8;
 constexpr std::size_t HitObjectMinFieldCount = 5;
 constexpr std::size_t SpinnerFieldCount = 6;
-constexpr std::size_t SliderFieldCount = 9;
+// Older format versions write sliders without edge sounds (8 fields); the game reads them.
+constexpr std::size_t SliderMinFieldCount = 8;
+constexpr std::size_t SliderEdgeSoundsField = 8;
 constexpr std::string_view HitObjectSyntaxError = "[HitObjects] Syntax error";
 
 // Splits "x:y" into a node; a piece without a colon is a broken line.
@@ -264,7 +266,7 @@ OsuSliderNode ReadSliderNode(std::string_view piece, std::vector<std::string_vie
 // length (field 8) and the edge sounds (field 9), the last of which belongs to the end node.
 std::shared_ptr<OsuHitObject> BuildSlider(_Fields fields, _Scratch& scratch)
 {
-    if (fields.size() < SliderFieldCount)
+    if (fields.size() < SliderMinFieldCount)
         Fail(HitObjectSyntaxError);
     auto slider = std::make_shared<OsuSlider>();
 
@@ -280,8 +282,10 @@ std::shared_ptr<OsuHitObject> BuildSlider(_Fields fields, _Scratch& scratch)
 
     slider->Length = ReadReal(fields[7]);
 
+    if (fields.size() <= SliderEdgeSoundsField)
+        return slider;
     std::vector<std::string_view>& edges = scratch.EdgeSounds;
-    SplitFields(fields[8], '|', edges);
+    SplitFields(fields[SliderEdgeSoundsField], '|', edges);
     if (edges.size() > slider->Nodes.size() + 1)
         Fail(HitObjectSyntaxError);
     for (std::size_t i = 0; i + 1 < edges.size(); ++i)
@@ -489,6 +493,16 @@ std::string_view WithoutCarriageReturn(const std::string& buffer)
     return line;
 }
 
+// Some editors save UTF-8 with a byte-order mark; it is not part of the first line, which
+// would otherwise hide a section header standing there.
+std::string_view WithoutByteOrderMark(std::string_view line)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (line.starts_with(ByteOrderMark))
+        line.remove_prefix(ByteOrderMark.size());
+    return line;
+}
+
 } // namespace
 
 std::istream& OsuBeatmapReader::operator()(std::istream& stream, OsuBeatmap& beatmap)
@@ -497,8 +511,12 @@ std::istream& OsuBeatmapReader::operator()(std::istream& stream, OsuBeatmap& bea
     _Section section = _Section::Header;
     _Scratch scratch;
     std::string buffer;
+    bool firstLine = true;
     while (std::getline(stream, buffer)) {
-        const std::string_view line = WithoutCarriageReturn(buffer);
+        std::string_view line = WithoutCarriageReturn(buffer);
+        if (firstLine)
+            line = WithoutByteOrderMark(line);
+        firstLine = false;
         switch (Classify(line)) {
         case _LineKind::Skipped:
             break;

@@ -172,7 +172,9 @@ const ReadCase ReadCases[] = {
         "HitObject 0,0,0,2,0,P|1:2|3:4|5:6,3,5,0|0|9,0:0|0:0,0:0:0:0:\n"},
     {"SliderWithEmptyCurveLetter", "[HitObjects]\n0,0,0,2,0,|1:2,1,5,0,0:0|0:0,0:0:0:0:\n",
         "HitObject 0,0,0,2,0,\0|1:2,1,5,0,0:0|0:0,0:0:0:0:\n"sv},
-    {"SliderWithEightFields", "[HitObjects]\n0,0,0,2,0,B|1:2,1,5\n", "", "[HitObjects] Syntax error"},
+    // Older versions write no edge sounds; the last field (the length) still names the sample.
+    {"SliderWithEightFields", "[HitObjects]\n0,0,0,2,0,B|1:2,1,5\n", "HitObject 0,0,0,2,0,B|1:2,1,5,0,0:0|0:0,0:0:0:0:5\n"},
+    {"SliderWithSevenFields", "[HitObjects]\n0,0,0,2,0,B|1:2,1\n", "", "[HitObjects] Syntax error"},
     {"SliderWithoutCurvePoints", "[HitObjects]\n0,0,0,2,0,B,1,5,0\n", "", "[HitObjects] Syntax error"},
     {"SliderPointWithoutColon", "[HitObjects]\n0,0,0,2,0,B|1:2|3,1,5,0\n", "", "[HitObjects] Syntax error"},
     {"SliderWithTooManyEdgeSounds", "[HitObjects]\n0,0,0,2,0,B|1:2|3:4,1,5,0|0|0,0:0|0:0,0:0:0:0:\n", "",
@@ -223,6 +225,26 @@ TEST(OsuBeatmapReader, FormatVersionComesFromHeaderLines)
         OsuBeatmapReader reader;
         reader(stream, beatmap);
         EXPECT_EQ(reader.FormatVersion, version) << input;
+    }
+}
+
+// A byte-order mark would otherwise hide the header on the first line, and with it the section.
+TEST(OsuBeatmapReader, ByteOrderMarkBeforeTheFirstLineIsDropped)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"\xEF\xBB\xBF[Metadata]\nTitle:a\n", "Title=a\n"},
+        {"\xEF\xBB\xBFosu file format v14\n[Metadata]\nTitle:a\n", "Title=a\n"},
+        // Only at the very start: elsewhere the bytes belong to the line.
+        {"[Metadata]\n\xEF\xBB\xBFTitle:a\n", ""},
+    };
+    for (const auto& [input, read] : cases) {
+        std::istringstream stream{std::string(input)};
+        OsuBeatmap beatmap;
+        try {
+            OsuBeatmapReader()(stream, beatmap);
+        } catch (const OsuException&) {
+        }
+        EXPECT_EQ(DescribeBeatmap(beatmap), read) << input;
     }
 }
 
