@@ -12,7 +12,7 @@
 # before committing it.
 set -u
 program=$1
-case_dir=$2
+case_dir=$(cd "$2" && pwd)
 name=$(basename "$case_dir")
 
 work=$(mktemp -d)
