@@ -3,6 +3,7 @@
 #include "bms/BmsIds.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
