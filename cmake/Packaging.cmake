@@ -1,0 +1,2 @@
+# Install rules and the Debian package.
+install(TARGETS tapscribe RUNTIME DESTINATION bin)
