@@ -18,15 +18,25 @@ const std::string AllSteps = "Generating BPMs...\n"
                              "Converting time to position...\n"
                              "Generating BMS beatmap...\n";
 
-// Standard output of one block, with the stream restored afterwards.
+// What standard output had flushed by the end of one block; the stream is restored afterwards.
+// Text written but never flushed does not count: a progress line must be out before its step.
 class CaptureOutput {
 public:
-    CaptureOutput() : _Saved(std::cout.rdbuf(_Text.rdbuf())) {}
+    CaptureOutput() : _Saved(std::cout.rdbuf(&_Buffer)) {}
     ~CaptureOutput() { std::cout.rdbuf(_Saved); }
-    std::string Text() const { return _Text.str(); }
+    std::string Text() const { return _Buffer.Flushed; }
 
 private:
-    std::ostringstream _Text;
+    struct Buffer : std::stringbuf {
+        int sync() override
+        {
+            Flushed = str();
+            return 0;
+        }
+        std::string Flushed;
+    };
+
+    Buffer _Buffer;
     std::streambuf* _Saved;
 };
 
