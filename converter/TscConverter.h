@@ -69,8 +69,8 @@ public:
             return row;
         }
 
-        std::vector<Row> Rows;              // one per 8-bit channel
-        std::array<bool, 256> Used = {};    // channels that received a note
+        std::vector<Row> Rows;           // one per 8-bit channel
+        std::array<bool, 256> Used = {}; // channels that received a note
     };
 
     // The background sounds (channel 1) of one measure as (slot, id), in the order they came;
