@@ -44,6 +44,18 @@ void AppendBgmLanes(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, const Tsc
         Append(chart, lane);
 }
 
+// "#00102:0.75": measure 1 lasts three beats. A player plays a measure without this line as 4.
+void AppendLength(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, std::uint16_t meter)
+{
+    constexpr std::uint16_t BeatsOfAPlainMeasure = 4;
+    constexpr std::uint8_t LengthChannel = 2;
+    if (meter == BeatsOfAPlainMeasure)
+        return;
+    auto unit = std::make_shared<Bms::BmsDecimalDataUnit>(section, LengthChannel);
+    unit->Value = meter / static_cast<double>(BeatsOfAPlainMeasure);
+    chart.DataUnits.push_back(unit);
+}
+
 void AppendChannelUnits(Bms::BmsBeatmap& chart, Bms::BmsSectionId section,
                         const TscConverter::_ChannelGrids& channelGrids, std::uint8_t gridSize)
 {
@@ -59,13 +71,14 @@ void AppendChannelUnits(Bms::BmsBeatmap& chart, Bms::BmsSectionId section,
 
 } // namespace
 
-// One measure's main-data lines: its background-sound lanes, then one line per channel in
-// ascending channel order. No measure-length line: a measure stands for Meter beats.
+// One measure's main-data lines in ascending channel order: its background-sound lanes, its
+// length where it does not last 4 beats, then one line per channel.
 void TscConverter::_FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, const _ChannelGrids& channelGrids,
-                                 const _BgmGrid& bgmGrid) const
+                                 const _BgmGrid& bgmGrid, std::uint16_t meter) const
 {
     const Bms::BmsSectionId section(measure); // fails beyond measure 999, before anything is appended
     AppendBgmLanes(chart, section, bgmGrid, _Settings.MaxGridSize);
+    AppendLength(chart, section, meter);
     AppendChannelUnits(chart, section, channelGrids, _Settings.MaxGridSize);
 }
 

@@ -1,48 +1,24 @@
 #include "converter/ChartIds.h"
+#include "converter/ChartPlacement.h"
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
-#include "converter/TscException.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace Tapscribe {
 
 namespace {
 
-const char* const GenerateBmsBeatmapSignature =
-    "class Bms::BmsBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsBeatmap(const class Osu::OsuBeatmap "
-    "&,const class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
-    "Tapscribe::TscConverter::_Note> > &,const class std::vector<double,class std::allocator<double> > &,const "
-    "class std::vector<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> "
-    ">,class std::allocator<class std::basic_string<char,struct std::char_traits<char>,class "
-    "std::allocator<char> > > > &,const class std::vector<class std::basic_string<char,struct "
-    "std::char_traits<char>,class std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
-    "std::char_traits<char>,class std::allocator<char> > > > &)";
-
 constexpr std::uint8_t BgmChannel = 1;
+constexpr std::uint8_t BpmChannel = 8;
 
-// The measure a position lies in: 2.25 is measure 2. Checked before any narrowing: a position
-// of 70000.5 must fail as measure 70000, not wrap to measure 4464.
-std::uint16_t MeasureOf(double position)
+// Ticks only go backwards where a hold's end moved one slot earlier; a stable sort then
+// restores time order and keeps list order within a slot.
+void SortByTick(std::vector<_Detail::Placement>& placements)
 {
-    if (!std::isfinite(position))
-        throw TscException(std::string("in ") + GenerateBmsBeatmapSignature +
-                           ": Note position is not a finite number");
-    // Before the chart's start the 16-bit measure counter stands at 65535.
-    if (position < 0.0)
-        _Detail::ThrowMeasureOutOfRange(65535.0);
-    const double measure = std::floor(position);
-    if (measure > Bms::BmsSectionId::MaxValue)
-        _Detail::ThrowMeasureOutOfRange(measure);
-    return static_cast<std::uint16_t>(measure);
-}
-
-// The slot a position lies in: with 192 slots, 2.25 is slot 48 of its measure.
-std::uint8_t SlotOf(double position, std::uint16_t measure, std::uint8_t gridSize)
-{
-    // The fraction lies in [0, 1), so the product lies in [0, gridSize] even after rounding.
-    const auto slot = static_cast<unsigned>((position - measure) * gridSize);
-    return static_cast<std::uint8_t>(slot < gridSize ? slot : gridSize - 1u);
+    const auto earlier = [](const _Detail::Placement& a, const _Detail::Placement& b) { return a.At < b.At; };
+    if (!std::is_sorted(placements.begin(), placements.end(), earlier))
+        std::stable_sort(placements.begin(), placements.end(), earlier);
 }
 
 void FillHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)
@@ -74,28 +50,37 @@ Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap
                                                   const std::vector<std::string>& wavs,
                                                   const std::vector<std::string>& bmps) const
 {
+    const std::uint8_t gridSize = _Settings.MaxGridSize;
+    std::vector<_Detail::Placement> placements = _Detail::PlaceNotes(notes, gridSize);
+    _Detail::PairLongNotes(beatmap, notes, placements);
+    const _Detail::TempoPlan plan = _Detail::PlanTempos(beatmap, notes, placements, bpms, _Settings);
+    SortByTick(placements);
+
+    // Every measure up to the last note is flushed, empty ones included: each may need its length.
     Bms::BmsBeatmap chart;
     _ChannelGrids channelGrids;
     _BgmGrid bgmGrid;
-    std::uint16_t current = 0;
-    for (const _Note& note : notes) {
-        const std::uint16_t measure = MeasureOf(note.Position);
-        if (measure != current) {
-            _FlushMeasure(chart, current, channelGrids, bgmGrid);
-            channelGrids.Clear();
-            bgmGrid.clear();
-            current = measure;
+    auto next = placements.begin();
+    for (std::size_t measure = 0; measure < plan.Meters.size(); ++measure) {
+        const _Detail::Tick end = static_cast<_Detail::Tick>(measure + 1) * gridSize;
+        for (; next != placements.end() && next->At < end; ++next) {
+            if (next->Dropped)
+                continue;
+            const auto slot = static_cast<std::uint8_t>(next->At % gridSize);
+            if (next->Channel == BgmChannel)
+                bgmGrid.emplace_back(slot, next->Id);
+            else
+                channelGrids.Set(next->Channel, slot, next->Id);
         }
-        const std::uint8_t slot = SlotOf(note.Position, measure, _Settings.MaxGridSize);
-        if (note.Channel == BgmChannel)
-            bgmGrid.emplace_back(slot, note.Id);
-        else
-            channelGrids.Set(note.Channel, slot, note.Id);
+        if (plan.Returns[measure] && channelGrids.Rows[BpmChannel][0].Value == 0)
+            channelGrids.Set(BpmChannel, 0, *plan.Returns[measure]);
+        _FlushMeasure(chart, static_cast<std::uint16_t>(measure), channelGrids, bgmGrid, plan.Meters[measure]);
+        channelGrids.Clear();
+        bgmGrid.clear();
     }
-    _FlushMeasure(chart, current, channelGrids, bgmGrid);
 
     FillHeader(chart, beatmap, _Settings);
-    Define(chart.Bpms, bpms);
+    Define(chart.Bpms, plan.Bpms);
     Define(chart.Wavs, wavs);
     if (_Settings.UseBga)
         Define(chart.Bmps, bmps);

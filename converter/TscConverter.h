@@ -91,8 +91,9 @@ private:
     Bms::BmsBeatmap _GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
                                         const std::vector<double>& bpms, const std::vector<std::string>& wavs,
                                         const std::vector<std::string>& bmps) const;
+    // meter: the beats of the measure; other than 4 it gets a length line.
     void _FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, const _ChannelGrids& channelGrids,
-                       const _BgmGrid& bgmGrid) const;
+                       const _BgmGrid& bgmGrid, std::uint16_t meter = 4) const;
 
     const TscConverterSettings& _Settings;
 };

@@ -183,6 +183,71 @@ TEST(Convert, TwoTempoChangesAtOneTime)
     EXPECT_EQ(MainData(chart), (Lines{"00001:01", "00008:0102", "00111:ZZ"}));
 }
 
+// Each measure plays Meter beats: a player needs a length line wherever that is not 4.
+TEST(Convert, MeasureLengthsWhereTheMeterIsNot4)
+{
+    Osu::OsuBeatmap beatmap = FourKeyMap();
+    beatmap.TimingPoints = {Uninherited(0, 500, 3)};
+    beatmap.HitObjects = {Circle(0, 0), Circle(0, 4500)}; // 1500 ms a measure: measure 3
+    CaptureOutput output;
+    const auto chart = Tapscribe::TscConverter(FourKeys()).Convert(beatmap);
+    EXPECT_EQ(MainData(chart), (Lines{"00001:01", "00002:0.75", "00008:01", "00011:ZZ", "00102:0.75", "00202:0.75",
+                                      "00302:0.75", "00311:ZZ"}));
+    EXPECT_EQ(chart.Bpms, (std::map<Bms::BmsReferenceId, double>{{Id(1), 120}}));
+}
+
+// A change to 3/4 halfway through a 4/4 measure: the rest of that measure (two chart beats)
+// must last 750 ms, so it plays at 160 BPM; the next measure is 3/4 at 120 BPM again.
+TEST(Convert, MeterChangeInsideAMeasure)
+{
+    Osu::OsuBeatmap beatmap = FourKeyMap();
+    beatmap.TimingPoints = {Uninherited(0, 500, 4), Uninherited(3000, 500, 3), Uninherited(6750, 500, 5)};
+    beatmap.HitObjects = {Circle(0, 0), Circle(0, 3750), Circle(0, 6750), Circle(0, 9250)};
+    CaptureOutput output;
+    const auto chart = Tapscribe::TscConverter(FourKeys()).Convert(beatmap);
+    EXPECT_EQ(chart.Bpms, (std::map<Bms::BmsReferenceId, double>{{Id(1), 120}, {Id(2), 160}}));
+    // 6750 ms opens measure 4: a change there brings 5/4 at its own tempo.
+    EXPECT_EQ(MainData(chart), (Lines{"00001:01", "00008:01", "00011:ZZ", "00108:0002", "00202:0.75", "00208:01",
+                                      "00211:ZZ", "00302:0.75", "00402:1.25", "00408:01", "00411:ZZ", "00502:1.25",
+                                      "00511:ZZ"}));
+}
+
+// "00051:" and the ids at their slots in a measure of 192.
+std::string LongNoteLine(const std::string& key, std::initializer_list<int> slots)
+{
+    std::string line = key + ":" + std::string(192 * 2, '0');
+    for (int slot : slots)
+        line.replace(6 + 2 * static_cast<std::size_t>(slot), 2, "ZZ");
+    return line;
+}
+
+// A player pairs long notes in order; a release in the slot of the next press would break
+// every later pair of the lane. At 120 BPM a slot lasts about 10.4 ms.
+TEST(Convert, LongNotesStayPaired)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::shared_ptr<Osu::OsuHitObject>> Objects;
+        Lines MainData;
+    } cases[] = {
+        {"release in the slot of the next press moves one slot earlier", {Hold(0, 1000, 1500), Hold(0, 1500, 1750)},
+         {"00001:01", "00008:01", LongNoteLine("00051", {96, 143, 144, 168})}},
+        {"across a measure line", {Hold(0, 1000, 2000), Hold(0, 2000, 2500)},
+         {"00001:01", "00008:01", LongNoteLine("00051", {96, 191}), "00151:ZZZZ0000"}},
+        {"a hold shorter than a slot is a plain note", {Hold(0, 1000, 1004)}, {"00001:01", "00008:01", "00011:00ZZ"}},
+        {"a hold that ends before it starts is a plain note", {Hold(0, 1000, 500)},
+         {"00001:01", "00008:01", "00011:00ZZ"}},
+        {"a hold shortened to one slot is a plain note, the next is kept", {Hold(0, 1000, 1010), Hold(0, 1010, 1500)},
+         {"00001:01", "00008:01", "00011:00ZZ", LongNoteLine("00051", {97, 144})}},
+    };
+    for (const auto& c : cases) {
+        Osu::OsuBeatmap beatmap = FourKeyMap();
+        beatmap.HitObjects = c.Objects;
+        CaptureOutput output;
+        EXPECT_EQ(MainData(Tapscribe::TscConverter(FourKeys()).Convert(beatmap)), c.MainData) << c.Name;
+    }
+}
+
 TEST(Convert, AConverterConvertsAgain)
 {
     const Tapscribe::TscConverterSettings settings = FourKeys();

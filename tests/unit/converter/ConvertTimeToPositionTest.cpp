@@ -109,6 +109,41 @@ TEST(ConvertTimeToPosition, MeterSetsTheMeasureLength)
     ExpectPositions(Positions(settings, {}, {At(0), At(1500)}), {0, 1.0});
 }
 
+// A player changes tempo at the start of the change's slot, so positions after a change go on
+// from there: a change at 1003 ms lies in the slot that starts at 1000 ms (0.5 measure).
+TEST(ConvertTimeToPosition, TempoChangesTakeEffectAtTheirSlot)
+{
+    const double shift = 0.5 / 192; // the default offset: half a slot
+    Tapscribe::TscConverterSettings settings;
+    settings.Offset = 0.5;
+    const auto beatmap = WithPoints({Uninherited(0, 500), Uninherited(1003, 250)});
+    const std::vector<double> bpms = {120, 240};
+    // The player reaches 0.5 at 1000 ms, so a note at 1503 ms lies 503 ms at 240 BPM later.
+    ExpectPositions(Positions(settings, beatmap, {At(0), Change(1003, 2, 1), At(1503)}, bpms),
+                    {shift, 0.5015 + shift, 1.003 + shift});
+    // A note between the change and the moment the player reaches its slot stays in that slot.
+    const auto late = WithPoints({Uninherited(0, 500), Uninherited(998, 250)});
+    ExpectPositions(Positions(settings, late, {At(0), Change(998, 2, 1), At(999), At(1500)}, bpms),
+                    {shift, 0.499 + shift, 0.5 + shift, 1.0 + shift});
+}
+
+// A much faster tempo right after a change must not carry later notes, or a second change,
+// back before the first change's slot (here even before the chart's start).
+TEST(ConvertTimeToPosition, NothingLiesBeforeTheSlotOfTheChangeBeforeIt)
+{
+    Tapscribe::TscConverterSettings settings;
+    settings.Offset = 0.5;
+    const auto beatmap = WithPoints({Uninherited(0, 1000), Uninherited(12, 10), Uninherited(13, 5)});
+    const std::vector<double> bpms = {60, 6000, 12000};
+    const auto positions =
+        Positions(settings, beatmap, {At(0), Change(12, 2, 1), Change(13, 3, 2), At(14), At(30)}, bpms);
+    // At 60 BPM one slot lasts 20.8 ms: 12 ms is in slot 1, which the player reaches at 20.8 ms.
+    const double slotOne = 1.5 / 192;
+    ExpectPositions({positions[2], positions[3]}, {slotOne, slotOne});
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        EXPECT_GE(positions[i], positions[i - 1]) << i;
+}
+
 // 2^32 - 1 ms apart: a 32-bit difference would overflow.
 TEST(ConvertTimeToPosition, FarApartTimes)
 {

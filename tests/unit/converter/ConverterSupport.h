@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,8 +202,12 @@ inline std::vector<std::string> MainData(const Bms::BmsBeatmap& chart)
         if (const auto* list = dynamic_cast<const Bms::BmsReferenceListDataUnit*>(unit.get()))
             for (const auto& id : list->List)
                 line += id.ToString();
-        else
-            line += "(not a reference list)";
+        else if (const auto* decimal = dynamic_cast<const Bms::BmsDecimalDataUnit*>(unit.get())) {
+            std::ostringstream value;
+            value << std::setprecision(15) << decimal->Value;
+            line += value.str();
+        } else
+            line += "(another kind)";
         lines.push_back(line);
     }
     return lines;

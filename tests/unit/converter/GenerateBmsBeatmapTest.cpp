@@ -148,7 +148,9 @@ TEST(GenerateBmsBeatmap, PositionsThatNameNoMeasure)
 
 TEST(GenerateBmsBeatmap, TooManyDefinitions)
 {
-    const std::vector<double> bpms(1296, 120.0);
+    std::vector<double> bpms; // distinct and ascending, as the BPM step makes them
+    for (int i = 0; i < 1296; ++i)
+        bpms.push_back(100.0 + i);
     ExpectMessage<Bms::BmsException>(
         [&] { Steps::GenerateBmsBeatmap(GridOf(192), OnePoint(), {}, bpms, {"song.ogg"}, {}); },
         ReferenceIdRange("1296"));
