@@ -15,5 +15,6 @@ fi
 folder=$1
 case $folder in -*) folder=./$folder ;; esac
 
+# One sh for every 16 maps rather than for each: starting it costs as much as a conversion.
 find "$folder" -type f -name '*.osu' -print0 |
-  xargs -0 -P "$(nproc)" -n 1 sh -c 'err=$(tapscribe "$1" 2>&1 >/dev/null) || { printf "%s: %s\n" "$1" "${err:-exit status $?}" >&2; exit 1; }' sh
+  xargs -0 -P "$(nproc)" -n 16 sh -c 'status=0; for map; do err=$(tapscribe "$map" 2>&1 >/dev/null) || { printf "%s: %s\n" "$map" "${err:-exit status $?}" >&2; status=1; }; done; exit $status' sh

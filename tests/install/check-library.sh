@@ -2,8 +2,8 @@
 # Runs the song-library command (scripts/library/convert-library.sh) on a small library whose
 # paths hold blanks, quotes, shell syntax, non-ASCII letters and a line end, with one broken
 # map among them. Every good map must be converted exactly as a single run converts it, and
-# the broken one must be reported as "<path>: <tapscribe's own error line>" without stopping
-# the others.
+# the broken one must be reported as "<path>: <tapscribe's own error line>" (one on which the
+# program fails silently as "<path>: exit status <n>") without stopping the others.
 #
 #   check-library.sh <source dir> <built tapscribe>
 set -u
@@ -17,9 +17,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The command calls "tapscribe" from PATH, as a user's installed one would be.
+# The command calls "tapscribe" from PATH, as a user's installed one would be. This one fails
+# without a word, with status 3, on a map whose folder is "silent".
 mkdir "$scratch/bin"
-ln -s "$built" "$scratch/bin/tapscribe"
+printf '#!/bin/sh\ncase $1 in */silent/*) exit 3 ;; esac\nexec "%s" "$@"\n' "$built" \
+  >"$scratch/bin/tapscribe"
+chmod +x "$scratch/bin/tapscribe"
 export PATH="$scratch/bin:$PATH"
 
 example=$source_dir/examples/seven-keys.osu
@@ -34,7 +37,8 @@ good=(
 lines.osu"
 )
 broken="$library/broken map/bad 'one'.osu"
-for map in "${good[@]}"; do
+silent="$library/silent/fails silently.osu"
+for map in "${good[@]}" "$silent"; do
   mkdir -p "$(dirname "$map")"
   cp "$example" "$map"
 done
@@ -54,8 +58,9 @@ status=$?
 
 [ $status -eq 123 ] || fail "exit status $status, expected 123 (a map failed)"
 [ ! -s "$scratch/stdout" ] || fail "the command printed on standard output: $(cat "$scratch/stdout")"
-expected_stderr="Songs/broken map/bad 'one'.osu: $error_line"
-[ "$(cat "$scratch/stderr")" = "$expected_stderr" ] ||
+expected_stderr=$(printf '%s\n' "Songs/broken map/bad 'one'.osu: $error_line" \
+  "Songs/silent/fails silently.osu: exit status 3" | LC_ALL=C sort)
+[ "$(LC_ALL=C sort "$scratch/stderr")" = "$expected_stderr" ] ||
   fail "standard error is
 $(cat "$scratch/stderr")
 expected
