@@ -1,7 +1,7 @@
 #include "bms/BmsException.h"
 #include "bms/BmsIds.h"
 
-#include "ExpectMessage.h"
+#include "unit/ExpectMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 using Bms::BmsException;
 using Bms::BmsReferenceId;
 using Bms::BmsSectionId;
-using BmsTest::ExpectMessage;
+using TestSupport::ExpectMessage;
 
 const std::string ReferenceIdFromNumber =
     "in struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const unsigned short &) "

@@ -4,6 +4,7 @@
 #include "bms/BmsDataUnits.h"
 #include "converter/TscConverter.h"
 #include "osu/OsuBeatmap.h"
+#include "unit/ExpectMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -103,16 +104,7 @@ inline std::string SectionIdRange(const std::string& given)
            given + ", expect [0, 999])";
 }
 
-template <class Exception, class Call>
-void ExpectMessage(Call call, const std::string& expected)
-{
-    try {
-        call();
-        ADD_FAILURE() << "nothing raised; expected: " << expected;
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.Message, expected);
-    }
-}
+using TestSupport::ExpectMessage;
 
 inline Osu::OsuTimingPoint Uninherited(std::int32_t offset, double millisecondsPerBeat, std::uint16_t meter = 4)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "osu/OsuBeatmap.h"
+#include "unit/ExpectMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@ namespace OsuTest {
 // their own text forms. Lets a test state a whole read result as one short text.
 std::string DescribeBeatmap(const Osu::OsuBeatmap& beatmap);
 
-// Runs call and expects it to throw Exception whose Message is exactly message.
-template <typename Exception, typename Call>
-void ExpectMessage(Call&& call, std::string_view message)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no exception; expected: " << message;
-    } catch (const Exception& exception) {
-        EXPECT_EQ(exception.Message, message);
-    }
-}
+using TestSupport::ExpectMessage;
 
 } // namespace OsuTest

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace BmsTest {
+namespace TestSupport {
 
 // Runs call and expects it to throw Exception whose Message is exactly message.
 template <typename Exception, typename Call>
@@ -18,4 +18,4 @@ void ExpectMessage(Call&& call, std::string_view message)
     }
 }
 
-} // namespace BmsTest
+} // namespace TestSupport
