@@ -1,6 +1,9 @@
 #include "converter/TscConverter.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace Tapscribe {
 
@@ -25,23 +28,57 @@ void Append(Bms::BmsBeatmap& chart, const Unit& unit)
     chart.DataUnits.push_back(unit);
 }
 
-// A BMS line holds one id per slot, so the k-th background sound of a slot goes to lane k - 1:
-// two sounds in slot 0 and one in slot 96 make lane 0 (slots 0 and 96) and lane 1 (slot 0).
-void AppendBgmLanes(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, const TscConverter::_BgmGrid& bgmGrid,
-                    std::uint8_t gridSize)
+// The places of the grid's sounds ordered by lane, the k-th sound of a slot being in lane
+// k - 1 and the sounds of a lane in grid order; lane i fills Order[Starts[i]] up to
+// Order[Starts[i + 1]]. A counting sort: linear in the sounds, with three flat arrays.
+struct _Lanes {
+    std::vector<std::size_t> Order;
+    std::vector<std::size_t> Starts;
+};
+
+_Lanes GroupByLane(const TscConverter::_BgmGrid& bgmGrid, std::uint8_t gridSize)
 {
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::array<std::size_t, 256> placed = {}; // sounds already in each slot
-    std::vector<Unit> lanes;
-    for (const auto& [slot, id] : bgmGrid) {
+    std::vector<std::size_t> laneOf(bgmGrid.size(), none);
+    _Lanes lanes{{}, {0}};
+    for (std::size_t place = 0; place < bgmGrid.size(); ++place) {
+        const std::uint8_t slot = bgmGrid[place].first;
         if (slot >= gridSize)
             continue;
         const std::size_t lane = placed[slot]++;
-        if (lane == lanes.size())
-            lanes.push_back(EmptyUnit(section, BgmChannel, gridSize));
-        lanes[lane]->List[slot] = id;
+        laneOf[place] = lane;
+        if (lane + 1 == lanes.Starts.size())
+            lanes.Starts.push_back(0);
+        ++lanes.Starts[lane + 1];
     }
-    for (const Unit& lane : lanes)
-        Append(chart, lane);
+    for (std::size_t lane = 1; lane < lanes.Starts.size(); ++lane)
+        lanes.Starts[lane] += lanes.Starts[lane - 1];
+    lanes.Order.resize(lanes.Starts.back());
+    std::vector<std::size_t> next(lanes.Starts.begin(), lanes.Starts.end() - 1);
+    for (std::size_t place = 0; place < bgmGrid.size(); ++place)
+        if (laneOf[place] != none)
+            lanes.Order[next[laneOf[place]]++] = place;
+    return lanes;
+}
+
+// A BMS line holds one id per slot, so the k-th background sound of a slot goes to lane k - 1:
+// two sounds in slot 0 and one in slot 96 make lane 0 (slots 0 and 96) and lane 1 (slot 0).
+// Each lane is compacted as soon as it is filled and keeps only its compacted slots, so that
+// a million sounds in one slot cost a million short lines, not a million full-width ones.
+void AppendBgmLanes(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, const TscConverter::_BgmGrid& bgmGrid,
+                    std::uint8_t gridSize)
+{
+    const _Lanes lanes = GroupByLane(bgmGrid, gridSize);
+    for (std::size_t lane = 0; lane + 1 < lanes.Starts.size(); ++lane) {
+        const Unit unit = EmptyUnit(section, BgmChannel, gridSize);
+        for (std::size_t i = lanes.Starts[lane]; i < lanes.Starts[lane + 1]; ++i) {
+            const auto& [slot, id] = bgmGrid[lanes.Order[i]];
+            unit->List[slot] = id;
+        }
+        Append(chart, unit);
+        unit->List.shrink_to_fit();
+    }
 }
 
 // "#00102:0.75": measure 1 lasts three beats. A player plays a measure without this line as 4.
