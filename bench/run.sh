@@ -81,7 +81,9 @@ peak_kib() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
 }
 
-echo "tapscribe $(git -C "$repo" describe --always --dirty 2>/dev/null || echo unknown), $(nproc) cores, $(date -u +%Y-%m-%d)"
+# The load average tells whether other work shared the cores while this ran.
+echo "tapscribe $(git -C "$repo" describe --always --dirty 2>/dev/null || echo unknown), $(nproc) cores," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg) at start, $(date -u +%Y-%m-%d)"
 echo
 echo "| notes | input MB | tapscribe median s | floor median s | ratio | tapscribe peak MB | peak/input |"
 echo "|---:|---:|---:|---:|---:|---:|---:|"
@@ -127,9 +129,10 @@ for n in $sizes; do
     rm -f "$input"
 done
 
+echo
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 # Linear growth: time per note at each size over time per note at 1e5.
 if [ -n "${per_note[100000]:-}" ]; then
-    echo
     for n in $sizes; do
         if [ "$n" -gt 100000 ]; then
             awk -v n="$n" -v a="${per_note[$n]}" -v b="${per_note[100000]}" \
