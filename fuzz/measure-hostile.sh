@@ -30,7 +30,7 @@ head -c "$size" /dev/zero | tr '\0' a > one-line.osu
 
 for input in distinct-key-sounds distinct-tempos key-notes sounds-in-one-slot distinct-videos section-headers one-line; do
   status=0
-  /usr/bin/time -f '%e s %M KB' -o time.txt "$program" "$input.osu" > /dev/null 2> error.txt || status=$?
+  /usr/bin/time -q -f '%e s %M KB' -o time.txt "$program" "$input.osu" > /dev/null 2> error.txt || status=$?
   printf '%-20s %4s MB  status %s  %s  %s\n' "$input" "$(( $(stat -c %s "$input.osu") / 1000000 ))" \
     "$status" "$(cat time.txt)" "$(sed -e 's/^tapscribe: \[Error\] //' -e 's/^in .*): //' error.txt)"
   [ -f "$input.bms" ] && printf '%20s output %s MB\n' '' "$(( $(stat -c %s "$input.bms") / 1000000 ))"

@@ -22,9 +22,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   saved=(fuzz/corpus/"$target")
   [ -d fuzz/regressions/"$target" ] && saved+=(fuzz/regressions/"$target")
+  words=()
+  [ "$target" = numbers ] || words=(-dict=fuzz/osu.dict)
   # New inputs go to the scratch folder, the first one named; the saved folders stay as they are.
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/$target-" \
+       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/$target-" "${words[@]}" \
        "$work/$target" "${saved[@]}" > "$work/$target.log" 2>&1; then
     echo "fuzz $target: finding"
     grep -v -e '^#' -e '^INFO' "$work/$target.log" | head -n 60
