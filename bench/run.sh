@@ -88,7 +88,7 @@ echo
 echo "| notes | input MB | tapscribe median s | floor median s | ratio | tapscribe peak MB | peak/input |"
 echo "|---:|---:|---:|---:|---:|---:|---:|"
 
-declare -A per_note
+declare -A per_note ratio_of memory_of
 for n in $sizes; do
     input=$work/map-$n.osu
     "$generate" "$n" "$input"
@@ -122,6 +122,8 @@ for n in $sizes; do
     floor_median=$(median "${floor_times[@]}")
     ratio=$(median "${ratios[@]}")
     per_note[$n]=$(awk -v t="$tool_median" -v n="$n" 'BEGIN { print t / n }')
+    ratio_of[$n]=$(printf %.2f "$ratio")
+    memory_of[$n]=$(awk -v p="$peak" -v in_b="$input_bytes" 'BEGIN { printf "%.2f", p * 1024 / in_b }')
     awk -v n="$n" -v in_b="$input_bytes" -v t="$tool_median" -v f="$floor_median" -v r="$ratio" -v p="$peak" 'BEGIN {
         mb = 1048576
         printf "| %d | %.2f | %.4f | %.4f | %.2f | %.1f | %.2f |\n", n, in_b / mb, t, f, r, p * 1024 / mb, p * 1024 / in_b
@@ -131,12 +133,21 @@ done
 
 echo
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
-# Linear growth: time per note at each size over time per note at 1e5.
+# The goals, for the sizes that ran: the largest map within 2x the floor and 5x its size in
+# memory, 1000 notes within 1.5x the floor, and the time per note from 1e5 on within 10% of
+# that at 1e5.
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit ? "met" : "not met") }'; }
+largest=$(printf '%s\n' $sizes | sort -n | tail -1)
+echo "goal: $largest notes within 2x the floor: ${ratio_of[$largest]} ($(verdict "${ratio_of[$largest]}" 2))"
+echo "goal: $largest notes within 5x the input in memory: ${memory_of[$largest]} ($(verdict "${memory_of[$largest]}" 5))"
+if [ -n "${ratio_of[1000]:-}" ]; then
+    echo "goal: 1000 notes within 1.5x the floor: ${ratio_of[1000]} ($(verdict "${ratio_of[1000]}" 1.5))"
+fi
 if [ -n "${per_note[100000]:-}" ]; then
     for n in $sizes; do
         if [ "$n" -gt 100000 ]; then
-            awk -v n="$n" -v a="${per_note[$n]}" -v b="${per_note[100000]}" \
-                'BEGIN { printf "time per note at %d notes / at 100000 notes: %.2f\n", n, a / b }'
+            growth=$(awk -v a="${per_note[$n]}" -v b="${per_note[100000]}" 'BEGIN { printf "%.2f", a / b }')
+            echo "goal: time per note at $n notes / at 100000 notes within 1.10: $growth ($(verdict "$growth" 1.10))"
         fi
     done
 fi
