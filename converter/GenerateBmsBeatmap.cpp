@@ -12,13 +12,25 @@ namespace {
 constexpr std::uint8_t BgmChannel = 1;
 constexpr std::uint8_t BpmChannel = 8;
 
-// Ticks only go backwards where a hold's end moved one slot earlier; a stable sort then
-// restores time order and keeps list order within a slot.
+// Ticks only go backwards where a hold's end moved one slot earlier; a stable counting sort
+// then restores time order and keeps list order within a slot, in linear time: the ticks of a
+// chart span at most its 1000 measures (and a dropped end one tick before them).
 void SortByTick(std::vector<_Detail::Placement>& placements)
 {
     const auto earlier = [](const _Detail::Placement& a, const _Detail::Placement& b) { return a.At < b.At; };
-    if (!std::is_sorted(placements.begin(), placements.end(), earlier))
-        std::stable_sort(placements.begin(), placements.end(), earlier);
+    if (std::is_sorted(placements.begin(), placements.end(), earlier))
+        return;
+    const auto [low, high] = std::minmax_element(placements.begin(), placements.end(), earlier);
+    const _Detail::Tick lowest = low->At;
+    std::vector<std::size_t> first(static_cast<std::size_t>(high->At - lowest) + 2, 0);
+    for (const _Detail::Placement& placement : placements)
+        ++first[static_cast<std::size_t>(placement.At - lowest) + 1];
+    for (std::size_t tick = 1; tick < first.size(); ++tick)
+        first[tick] += first[tick - 1];
+    std::vector<_Detail::Placement> sorted(placements.size());
+    for (const _Detail::Placement& placement : placements)
+        sorted[first[static_cast<std::size_t>(placement.At - lowest)]++] = placement;
+    placements.swap(sorted);
 }
 
 void FillHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)

@@ -2,17 +2,32 @@
 #include "converter/TscConverter.h"
 
 #include <string_view>
+#include <unordered_set>
 
 namespace Tapscribe {
 
 namespace {
 
-// Views into the beatmap are sorted, so a name used by a million hit objects is copied once.
-std::vector<std::string> DistinctNames(std::vector<std::string_view>& names)
-{
-    _Detail::SortDistinct(names);
-    return std::vector<std::string>(names.begin(), names.end());
-}
+// A name used by a million hit objects is kept once before anything is sorted: sorting every
+// use would compare strings n log n times for a list of at most a few thousand names.
+class NameSet {
+public:
+    void Add(std::string_view name)
+    {
+        if (_Seen.insert(name).second)
+            _Names.push_back(name);
+    }
+
+    std::vector<std::string> Sorted()
+    {
+        _Detail::SortDistinct(_Names);
+        return std::vector<std::string>(_Names.begin(), _Names.end());
+    }
+
+private:
+    std::unordered_set<std::string_view> _Seen;
+    std::vector<std::string_view> _Names;
+};
 
 } // namespace
 
@@ -20,28 +35,28 @@ std::vector<std::string> DistinctNames(std::vector<std::string_view>& names)
 // sound-effect events; distinct, in byte order. Place + 1 is the "#WAVxx" id.
 std::vector<std::string> TscConverter::_GenerateWavs(const Osu::OsuBeatmap& beatmap) const
 {
-    std::vector<std::string_view> names;
-    names.push_back(beatmap.AudioFilename); // also when empty: the song note needs an id
+    NameSet names;
+    names.Add(beatmap.AudioFilename); // also when empty: the song note needs an id
     if (_Settings.UseKeySounds)
         for (const auto& object : beatmap.HitObjects)
             if (object->SampleFilename)
-                names.push_back(*object->SampleFilename);
+                names.Add(*object->SampleFilename);
     if (_Settings.UseEventSounds)
         for (const auto& event : beatmap.Events)
             if (dynamic_cast<const Osu::OsuSoundEffectEvent*>(event.get()))
-                names.push_back(event->Filename);
-    return DistinctNames(names);
+                names.Add(event->Filename);
+    return names.Sorted();
 }
 
 // Every video the chart shows; background pictures go to the header's stage file instead.
 std::vector<std::string> TscConverter::_GenerateBmps(const Osu::OsuBeatmap& beatmap) const
 {
-    std::vector<std::string_view> names;
+    NameSet names;
     if (_Settings.UseBga)
         for (const auto& event : beatmap.Events)
             if (dynamic_cast<const Osu::OsuVideoEvent*>(event.get()))
-                names.push_back(event->Filename);
-    return DistinctNames(names);
+                names.Add(event->Filename);
+    return names.Sorted();
 }
 
 } // namespace Tapscribe

@@ -6,7 +6,12 @@
 #include "converter/TscException.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 namespace Tapscribe {
 
@@ -52,33 +57,32 @@ Bms::BmsReferenceId IdOf(const std::vector<T>& list, const U& value)
     return _Detail::ReferenceIdOf(std::uint64_t{_Detail::PlaceOf(list, value)} + 1);
 }
 
-// Key sounds mostly repeat the name before them; that saves a search per note.
+// A map of a million notes uses a few hundred key sounds: each name is searched for once,
+// and its id remembered. An id out of range still fails at the first note that needs it.
 class KeySoundIds {
 public:
     explicit KeySoundIds(const std::vector<std::string>& wavs) : _Wavs(wavs) {}
 
     Bms::BmsReferenceId operator()(const std::string& name)
     {
-        if (_LastName == nullptr || *_LastName != name) {
-            _LastId = IdOf(_Wavs, name);
-            _LastName = &name;
-        }
-        return _LastId;
+        const auto known = _Ids.find(name);
+        if (known != _Ids.end())
+            return known->second;
+        const Bms::BmsReferenceId id = IdOf(_Wavs, name);
+        _Ids.emplace(name, id);
+        return id;
     }
 
 private:
     const std::vector<std::string>& _Wavs;
-    const std::string* _LastName = nullptr;
-    Bms::BmsReferenceId _LastId;
+    std::unordered_map<std::string_view, Bms::BmsReferenceId> _Ids;
 };
 
-std::size_t CountNotes(const Osu::OsuBeatmap& beatmap)
+// Room for the case where every hit object is a hold: what no note fills is never touched,
+// so it costs address space, not memory, and no pass over the objects is needed to count them.
+std::size_t MostNotes(const Osu::OsuBeatmap& beatmap)
 {
-    std::size_t count = beatmap.TimingPoints.size() + 1 + beatmap.Events.size() + beatmap.HitObjects.size();
-    for (const auto& object : beatmap.HitObjects)
-        if (dynamic_cast<const Osu::OsuHold*>(object.get()))
-            ++count;
-    return count;
+    return beatmap.TimingPoints.size() + 1 + beatmap.Events.size() + 2 * beatmap.HitObjects.size();
 }
 
 void AppendTempoNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
@@ -127,6 +131,18 @@ std::size_t ColumnOf(const Osu::OsuHitObject& object, std::uint8_t keyCount)
     return std::min<std::uint32_t>(column, keyCount - 1u);
 }
 
+// dynamic_cast walks the class tree for every object; the exact type answers for the two
+// kinds a mania beatmap holds, with the same result.
+const Osu::OsuHold* AsHold(const Osu::OsuHitObject& object)
+{
+    const std::type_info& type = typeid(object);
+    if (type == typeid(Osu::OsuCircle))
+        return nullptr;
+    if (type == typeid(Osu::OsuHold))
+        return static_cast<const Osu::OsuHold*>(&object);
+    return dynamic_cast<const Osu::OsuHold*>(&object);
+}
+
 void AppendHitObjectNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
                           const std::vector<std::string>& wavs, std::uint8_t keyCount, std::vector<Note>& notes)
 {
@@ -139,11 +155,48 @@ void AppendHitObjectNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSett
         const Bms::BmsReferenceId id =
             settings.UseKeySounds && object.SampleFilename ? keySoundIds(*object.SampleFilename) : silent;
         std::uint8_t channel = settings.KeyMap[ColumnOf(object, keyCount)];
-        if (const auto* hold = dynamic_cast<const Osu::OsuHold*>(&object)) {
+        if (const auto* hold = AsHold(object)) {
             channel = static_cast<std::uint8_t>(channel + LongNoteShift);
             notes.push_back(MakeNote(channel, id, hold->EndTime, Origin::HitObject, place));
         }
         notes.push_back(MakeNote(channel, id, object.Time, Origin::HitObject, place));
+    }
+}
+
+// Time as an unsigned key of the same order: the sign bit flipped.
+std::uint32_t TimeKey(const Note& note)
+{
+    return static_cast<std::uint32_t>(note.Time) ^ 0x80000000u;
+}
+
+// Stable, like std::stable_sort by time, but linear: a counting sort on 11 bits of the time
+// at a time, lowest first. A pass in which every note has the same digit is skipped, so
+// times below 2^22 ms (70 minutes) take two passes.
+void SortByTime(std::vector<Note>& notes)
+{
+    constexpr unsigned DigitBits = 11;
+    constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+    constexpr unsigned Passes = 3; // 33 bits cover the 32 of a time
+    const auto earlier = [](const Note& a, const Note& b) { return a.Time < b.Time; };
+    if (std::is_sorted(notes.begin(), notes.end(), earlier))
+        return;
+
+    std::vector<std::array<std::size_t, Digits>> counts(Passes);
+    for (const Note& note : notes)
+        for (unsigned pass = 0; pass < Passes; ++pass)
+            ++counts[pass][(TimeKey(note) >> (pass * DigitBits)) & (Digits - 1)];
+
+    std::vector<Note> buffer(notes.size());
+    for (unsigned pass = 0; pass < Passes; ++pass) {
+        std::array<std::size_t, Digits>& count = counts[pass];
+        if (std::find(count.begin(), count.end(), notes.size()) != count.end())
+            continue; // one digit for all: this pass would change nothing
+        std::size_t next = 0;
+        for (std::size_t& slot : count)
+            next += std::exchange(slot, next);
+        for (const Note& note : notes)
+            buffer[count[(TimeKey(note) >> (pass * DigitBits)) & (Digits - 1)]++] = note;
+        notes.swap(buffer);
     }
 }
 
@@ -157,7 +210,7 @@ std::vector<TscConverter::_Note> TscConverter::_GenerateNotes(const Osu::OsuBeat
                                                               const std::vector<std::string>& bmps) const
 {
     std::vector<_Note> notes;
-    notes.reserve(CountNotes(beatmap));
+    notes.reserve(MostNotes(beatmap));
     AppendTempoNotes(beatmap, _Settings, bpms, notes);
     AppendSongNote(beatmap, wavs, notes);
     AppendEventNotes(beatmap, _Settings, wavs, bmps, notes);
@@ -170,7 +223,7 @@ std::vector<TscConverter::_Note> TscConverter::_GenerateNotes(const Osu::OsuBeat
 
     // Stable: notes of one time keep the order above, so of two tempo changes at one time the
     // later in the file governs what follows.
-    std::stable_sort(notes.begin(), notes.end(), [](const _Note& a, const _Note& b) { return a.Time < b.Time; });
+    SortByTime(notes);
     return notes;
 }
 

@@ -1,8 +1,8 @@
 #include "converter/ChartPlacement.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
-#include <tuple>
 
 namespace Tapscribe::_Detail {
 
@@ -25,38 +25,69 @@ const Osu::OsuHold* HoldOf(const Osu::OsuBeatmap& beatmap, const Note& note)
     return dynamic_cast<const Osu::OsuHold*>(beatmap.HitObjects[note.Index].get());
 }
 
-// Both notes of each hold. They share the hold's index; of the two, the first in the list is
-// the start unless the hold ends no later than it starts (its end note was made first).
+// Both notes of each hold: a hold is the one hit object with two notes, so the second note
+// of an object pairs it with the first, in one pass and without asking every object its kind.
+// Of the two, the first in the list is the start unless the hold ends no later than it starts
+// (its end note was made first).
 std::vector<Hold> FindHolds(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes)
 {
-    std::vector<std::pair<std::uint64_t, std::size_t>> ends; // (hit object, place in the list)
-    for (std::size_t place = 0; place < notes.size(); ++place)
-        if (HoldOf(beatmap, notes[place]))
-            ends.emplace_back(notes[place].Index, place);
-    std::sort(ends.begin(), ends.end());
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> firstNote(beatmap.HitObjects.size(), none); // place of each object's first note
     std::vector<Hold> holds;
-    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
-        if (ends[i].first != ends[i + 1].first)
+    for (std::size_t place = 0; place < notes.size(); ++place) {
+        const Note& note = notes[place];
+        if (note.Origin != TscConverter::_NoteOrigin::HitObject || note.Index >= firstNote.size())
             continue;
-        const Osu::OsuHold& hold = *HoldOf(beatmap, notes[ends[i].second]);
-        const std::size_t first = ends[i].second;
-        const std::size_t second = ends[i + 1].second;
-        holds.push_back(hold.EndTime > hold.Time ? Hold{first, second, notes[first].Channel}
-                                                 : Hold{second, first, notes[first].Channel});
-        ++i;
+        std::size_t& first = firstNote[note.Index];
+        if (first == none) {
+            first = place;
+            continue;
+        }
+        const Osu::OsuHold* hold = HoldOf(beatmap, note);
+        if (!hold)
+            continue;
+        holds.push_back(hold->EndTime > hold->Time ? Hold{first, place, notes[first].Channel}
+                                                   : Hold{place, first, notes[first].Channel});
     }
     return holds;
+}
+
+// Ordered by channel, then start tick, then start place. The holds of one channel come in
+// nearly that order already (they do not overlap in a well-formed beatmap), so a counting pass
+// by channel and a check per channel replace sorting them all.
+std::vector<Hold> ByChannelAndStart(const std::vector<Hold>& holds, const std::vector<Placement>& placements)
+{
+    std::array<std::size_t, 257> first{};
+    for (const Hold& hold : holds)
+        ++first[hold.Channel + 1u];
+    for (std::size_t channel = 1; channel < first.size(); ++channel)
+        first[channel] += first[channel - 1];
+    std::vector<Hold> ordered(holds.size());
+    std::array<std::size_t, 256> next{};
+    std::copy(first.begin(), first.end() - 1, next.begin());
+    for (const Hold& hold : holds)
+        ordered[next[hold.Channel]++] = hold;
+    const auto earlier = [&](const Hold& a, const Hold& b) {
+        const Tick atA = placements[a.Start].At;
+        const Tick atB = placements[b.Start].At;
+        return atA != atB ? atA < atB : a.Start < b.Start;
+    };
+    for (std::size_t channel = 0; channel < 256; ++channel) {
+        const auto begin = ordered.begin() + static_cast<std::ptrdiff_t>(first[channel]);
+        const auto end = ordered.begin() + static_cast<std::ptrdiff_t>(first[channel + 1]);
+        if (!std::is_sorted(begin, end, earlier))
+            std::sort(begin, end, earlier);
+    }
+    return ordered;
 }
 
 } // namespace
 
 void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, std::vector<Placement>& placements)
 {
-    std::vector<Hold> holds = FindHolds(beatmap, notes);
-    // By channel, then from the last hold to the first, so that each hold knows where the next
-    // hold of its channel that stays a long note starts.
-    const auto key = [&](const Hold& hold) { return std::make_tuple(hold.Channel, placements[hold.Start].At, hold.Start); };
-    std::sort(holds.begin(), holds.end(), [&](const Hold& a, const Hold& b) { return key(a) < key(b); });
+    std::vector<Hold> holds = ByChannelAndStart(FindHolds(beatmap, notes), placements);
+    // From the last hold to the first, so that each hold knows where the next hold of its
+    // channel that stays a long note starts.
     Tick nextStart = std::numeric_limits<Tick>::max();
     for (std::size_t i = holds.size(); i-- > 0;) {
         Placement& start = placements[holds[i].Start];

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace Osu::_Detail {
@@ -191,6 +192,28 @@ constexpr _KeyValueSection EditorSection = {"[Editor] Unknown key ", EditorKeys,
 constexpr _KeyValueSection MetadataSection = {"[Metadata] Unknown key ", MetadataKeys, {}};
 constexpr _KeyValueSection DifficultySection = {"[Difficulty] Unknown key ", DifficultyKeys, {}};
 
+// A beatmap names a few hundred key sounds over up to millions of hit objects. Objects that
+// name the same file share one text: nothing changes a text once it is read, and a text per
+// object would double the memory of a large beatmap. Past SampleLimit names (a beatmap
+// that names a new file at nearly every object) the rest get texts of their own.
+class _SampleTexts {
+public:
+    std::shared_ptr<std::string> operator()(std::string_view name)
+    {
+        const auto known = _Texts.find(name);
+        if (known != _Texts.end())
+            return known->second;
+        auto text = std::make_shared<std::string>(name);
+        if (_Texts.size() < SampleLimit)
+            _Texts.emplace(*text, text); // the key views into the shared text, which the map keeps
+        return text;
+    }
+
+private:
+    static constexpr std::size_t SampleLimit = 1 << 16;
+    std::unordered_map<std::string_view, std::shared_ptr<std::string>> _Texts;
+};
+
 // Working storage of one read, kept across lines so that splitting does not allocate.
 struct _Scratch {
     std::vector<std::string_view> Fields;
@@ -198,6 +221,7 @@ struct _Scratch {
     std::vector<std::string_view> CurvePieces;
     std::vector<std::string_view> Coordinates;
     std::vector<std::string_view> EdgeSounds;
+    _SampleTexts SampleTexts;
 };
 
 using _Fields = std::span<const std::string_view>;
@@ -430,7 +454,7 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scr
 
     const std::string_view sample = scratch.Extras.back();
     if (!sample.empty() && sample != "0")
-        object->SampleFilename = std::make_shared<std::string>(sample);
+        object->SampleFilename = scratch.SampleTexts(sample);
     beatmap.HitObjects.push_back(std::move(object));
 }
 
