@@ -60,17 +60,22 @@ awk -v library="$library" -v maps="$maps" -v sets="$scratch/sets" '
   }'
 
 echo "library: $maps maps ($(du -sh "$library" | cut -f1)) in $(wc -l <"$scratch/sets") folders, $(nproc) cores"
+# Wall time gives maps per second on this machine as it is; CPU time (user + system of every
+# process of the run) gives what the conversions cost whatever else the machine is doing.
+TIMEFORMAT='%R %U %S'
 for ((run = 1; run <= runs; run++)); do
   find "$library" -name '*.bms' -delete
-  start=$(date +%s.%N)
   status=0
-  bash "$here/convert-library.sh" "$library" 2>"$scratch/stderr" || status=$?
-  end=$(date +%s.%N)
+  { time bash "$here/convert-library.sh" "$library" 2>"$scratch/stderr" || status=$?; } 2>"$scratch/time"
+  read -r wall user system <"$scratch/time"
   converted=$(find "$library" -name '*.bms' | wc -l)
-  awk -v maps="$maps" -v start="$start" -v end="$end" -v run="$run" -v converted="$converted" \
-    -v failed="$(grep -c . "$scratch/stderr")" -v status="$status" 'BEGIN {
-      printf "run %d: %d maps in %.2f s, %.0f maps/s (%d converted, %d failure lines, exit %d)\n",
-        run, maps, end - start, maps / (end - start), converted, failed, status }'
+  awk -v maps="$maps" -v wall="$wall" -v user_time="$user" -v system_time="$system" -v run="$run" \
+    -v converted="$converted" -v failed="$(grep -c . "$scratch/stderr")" -v status="$status" \
+    -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+      cpu = user_time + system_time
+      printf "run %d: %.2f s, %.0f maps/s; CPU %.2f s, %.0f maps per CPU second; load %s" \
+        " (%d converted, %d failure lines, exit %d)\n",
+        run, wall, maps / wall, cpu, maps / cpu, load, converted, failed, status }'
 done
 echo "failure lines of the last run:"
 sed "s|$scratch/||" "$scratch/stderr" | cut -c1-160
