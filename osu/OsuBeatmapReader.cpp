@@ -344,17 +344,23 @@ std::shared_ptr<OsuHitObject> BuildHold(_Fields, _Scratch& scratch)
 struct _HitObjectType {
     std::uint8_t Code; // the low 8 bits of the type field; bit 2 (4) is the new-combo flag
     std::shared_ptr<OsuHitObject> (*Build)(_Fields fields, _Scratch& scratch);
+    // Fields a line needs before its last one is the hit-sample field: a shorter line ends in
+    // another field of the kind (a spinner's end time, a slider's length or edge sounds).
+    std::size_t SampleFieldCount;
+    // Pieces the last field needs before its last one can name a sample: a hold's field starts
+    // with the end time, which alone names no file.
+    std::size_t SamplePieceCount;
 };
 
 constexpr _HitObjectType HitObjectTypes[] = {
-    {1, BuildCircle},
-    {5, BuildCircle},
-    {2, BuildSlider},
-    {6, BuildSlider},
-    {8, BuildSpinner},
-    {12, BuildSpinner},
-    {128, BuildHold},
-    {132, BuildHold},
+    {1, BuildCircle, 5, 1},
+    {5, BuildCircle, 5, 1},
+    {2, BuildSlider, 11, 1},
+    {6, BuildSlider, 11, 1},
+    {8, BuildSpinner, 7, 1},
+    {12, BuildSpinner, 7, 1},
+    {128, BuildHold, 6, 2},
+    {132, BuildHold, 6, 2},
 };
 
 // ---- Line handlers -----------------------------------------------------------------------
@@ -427,7 +433,8 @@ void ReadTimingPointLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& s
 }
 
 // "x,y,time,type,hitSound[,kind's fields][,extras]". The extras are the last field cut at
-// colons, whatever that field is; a last extras piece other than "" or "0" names the sample.
+// colons; where that field is the hit-sample field, a last piece other than "" or "0" names
+// the sample.
 void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scratch)
 {
     std::vector<std::string_view>& fields = scratch.Fields;
@@ -453,7 +460,8 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scr
     object->NewCombo = (type & 4) != 0;
 
     const std::string_view sample = scratch.Extras.back();
-    if (!sample.empty() && sample != "0")
+    const bool namesSample = fields.size() >= kind->SampleFieldCount && scratch.Extras.size() >= kind->SamplePieceCount;
+    if (namesSample && !sample.empty() && sample != "0")
         object->SampleFilename = scratch.SampleTexts(sample);
     beatmap.HitObjects.push_back(std::move(object));
 }

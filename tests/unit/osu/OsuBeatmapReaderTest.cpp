@@ -172,8 +172,15 @@ const ReadCase ReadCases[] = {
         "HitObject 0,0,0,2,0,P|1:2|3:4|5:6,3,5,0|0|9,0:0|0:0,0:0:0:0:\n"},
     {"SliderWithEmptyCurveLetter", "[HitObjects]\n0,0,0,2,0,|1:2,1,5,0,0:0|0:0,0:0:0:0:\n",
         "HitObject 0,0,0,2,0,\0|1:2,1,5,0,0:0|0:0,0:0:0:0:\n"sv},
-    // Older versions write no edge sounds; the last field (the length) still names the sample.
-    {"SliderWithEightFields", "[HitObjects]\n0,0,0,2,0,B|1:2,1,5\n", "HitObject 0,0,0,2,0,B|1:2,1,5,0,0:0|0:0,0:0:0:0:5\n"},
+    // Older versions write no edge sounds.
+    {"SliderWithEightFields", "[HitObjects]\n0,0,0,2,0,B|1:2,1,5\n", "HitObject 0,0,0,2,0,B|1:2,1,5,0,0:0|0:0,0:0:0:0:\n"},
+    // Where the line stops before its hit-sample field, its last field names no sample: a
+    // length, edge sounds or an end time is no file name.
+    {"SliderEndingInEdgeSounds", "[HitObjects]\n0,0,0,2,0,B|1:2,1,5,4\n", "HitObject 0,0,0,2,0,B|1:2,1,5,4,0:0|0:0,0:0:0:0:\n"},
+    {"SliderWithSample", "[HitObjects]\n0,0,0,2,0,B|1:2,1,5,4,0:0|0:0,0:0:0:0:s.wav\n",
+        "HitObject 0,0,0,2,0,B|1:2,1,5,4,0:0|0:0,0:0:0:0:s.wav\n"},
+    {"HoldEndingInItsEndTime", "[HitObjects]\n36,192,4000,128,0,4500\n", "HitObject 36,192,4000,128,0,4500:0:0:0:0:\n"},
+    {"SpinnerEndingInItsEndTime", "[HitObjects]\n256,192,1000,8,0,3000\n", "HitObject 256,192,1000,8,0,3000,0:0:0:0:\n"},
     {"SliderWithSevenFields", "[HitObjects]\n0,0,0,2,0,B|1:2,1\n", "", "[HitObjects] Syntax error"},
     {"SliderWithoutCurvePoints", "[HitObjects]\n0,0,0,2,0,B,1,5,0\n", "", "[HitObjects] Syntax error"},
     {"SliderPointWithoutColon", "[HitObjects]\n0,0,0,2,0,B|1:2|3,1,5,0\n", "", "[HitObjects] Syntax error"},
