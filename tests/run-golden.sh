@@ -7,7 +7,9 @@
 #   expect/   the files that the run creates or changes, as they must be afterwards; every
 #             other file must be left exactly as in/ had it, and nothing else may appear
 #   stdout, stderr, status   what the run must print and return (missing: empty, empty, 0)
-#   setup     optional shell lines run just before the program (ulimit, chmod, ...)
+#   setup     optional shell lines run just before the program (ulimit, chmod, ...); a large
+#             input it makes goes to the folder $SCRATCH, which args name @SCRATCH@, so that
+#             the working folder holds only what the program leaves there
 # With GOLDEN_ACCEPT=1 the case's expectations are rewritten from the run; read the diff
 # before committing it.
 set -u
@@ -18,18 +20,21 @@ name=$(basename "$case_dir")
 work=$(mktemp -d)
 reference=$(mktemp -d)
 actual=$(mktemp -d)
-trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual"' EXIT
+scratch=$(mktemp -d)
+trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" "$scratch"' EXIT
 
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$work/"
 args=()
 if [ -f "$case_dir/args" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
-    args+=("${line//@WORK@/$work}")
+    line=${line//@WORK@/$work}
+    args+=("${line//@SCRATCH@/$scratch}")
   done < "$case_dir/args"
 fi
 
 (
   cd "$work" || exit 99
+  export SCRATCH=$scratch
   if [ -f "$case_dir/setup" ]; then
     # shellcheck disable=SC1091
     source "$case_dir/setup"
@@ -38,7 +43,7 @@ fi
 )
 echo $? > "$actual/status"
 for stream in stdout stderr; do
-  sed -i "s|$work|@WORK@|g" "$actual/$stream"
+  sed -i -e "s|$scratch|@SCRATCH@|g" -e "s|$work|@WORK@|g" "$actual/$stream"
 done
 
 if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
