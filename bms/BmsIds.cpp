@@ -20,11 +20,11 @@ constexpr const char* SectionIdFromNumberSignature =
     "throw(class Bms::BmsException)";
 
 // "in <signature>: <What>. (Given <given>, expect [<lowest>, <highest>])"
-BmsException OutOfBounds(const char* signature, const char* what, const std::string& given,
-                         const std::string& lowest, const std::string& highest)
+std::string OutOfBoundsMessage(const char* signature, const char* what, const std::string& given,
+                               const std::string& lowest, const std::string& highest)
 {
-    return BmsException(std::string("in ") + signature + ": " + what + ". (Given " + given + ", expect [" + lowest +
-                        ", " + highest + "])");
+    return std::string("in ") + signature + ": " + what + ". (Given " + given + ", expect [" + lowest + ", " +
+           highest + "])";
 }
 
 // Digit value of one base-36 character, either letter case; -1 for anything else. Written
@@ -45,8 +45,7 @@ int Base36Value(char c)
 BmsReferenceId& BmsReferenceId::operator=(const std::uint16_t& value)
 {
     if (value > MaxValue)
-        throw OutOfBounds(ReferenceIdFromNumberSignature, "BmsReferenceId out of range", std::to_string(value), "0",
-                          std::to_string(MaxValue));
+        throw BmsException(_Detail::ReferenceIdRangeMessage(std::to_string(value)));
     Value = value;
     return *this;
 }
@@ -60,8 +59,8 @@ BmsReferenceId& BmsReferenceId::operator=(const std::string& text)
         lowest.Value = 0;
         BmsReferenceId highest;
         highest.Value = MaxValue;
-        throw OutOfBounds(ReferenceIdFromTextSignature, "Unexpected BmsReferenceId format", text, lowest.ToString(),
-                          highest.ToString());
+        throw BmsException(OutOfBoundsMessage(ReferenceIdFromTextSignature, "Unexpected BmsReferenceId format", text,
+                                              lowest.ToString(), highest.ToString()));
     }
     Value = static_cast<std::uint16_t>(high * 36 + low);
     return *this;
@@ -77,8 +76,7 @@ std::string BmsReferenceId::ToString() const
 BmsSectionId& BmsSectionId::operator=(const std::uint16_t& value)
 {
     if (value > MaxValue)
-        throw OutOfBounds(SectionIdFromNumberSignature, "BmsSectionId out of range", std::to_string(value), "0",
-                          std::to_string(MaxValue));
+        throw BmsException(_Detail::SectionIdRangeMessage(std::to_string(value)));
     Value = value;
     return *this;
 }
@@ -124,5 +122,17 @@ void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel
 }
 
 } // namespace _Detail
+
+std::string _Detail::ReferenceIdRangeMessage(const std::string& given)
+{
+    return OutOfBoundsMessage(ReferenceIdFromNumberSignature, "BmsReferenceId out of range", given, "0",
+                              std::to_string(BmsReferenceId::MaxValue));
+}
+
+std::string _Detail::SectionIdRangeMessage(const std::string& given)
+{
+    return OutOfBoundsMessage(SectionIdFromNumberSignature, "BmsSectionId out of range", given, "0",
+                              std::to_string(BmsSectionId::MaxValue));
+}
 
 } // namespace Bms

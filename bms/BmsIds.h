@@ -43,4 +43,13 @@ struct BmsSectionId {
     std::uint16_t Value = 1;
 };
 
+namespace _Detail {
+
+// The range errors of the number assignments, for a number given as text: a caller that
+// holds a number too wide for 16 bits reports it as these assignments word it.
+std::string ReferenceIdRangeMessage(const std::string& given);
+std::string SectionIdRangeMessage(const std::string& given);
+
+} // namespace _Detail
+
 } // namespace Bms

@@ -16,8 +16,4 @@ Bms::BmsReferenceId ReferenceIdOf(std::uint64_t number);
 // whole number, given as a double so that no measure is too large to be named.
 [[noreturn]] void ThrowMeasureOutOfRange(double measure);
 
-// The range errors as BmsReferenceId and BmsSectionId word them, for numbers they cannot take.
-std::string ReferenceIdRangeMessage(const std::string& given);
-std::string SectionIdRangeMessage(const std::string& given);
-
 } // namespace Tapscribe::_Detail
