@@ -1,3 +1,4 @@
+#include "converter/Channels.h"
 #include "converter/ChartGrid.h"
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
@@ -7,9 +8,10 @@
 
 namespace Tapscribe {
 
+using _Detail::BpmChannel;
+
 namespace {
 
-constexpr std::uint8_t BpmChannel = 8;
 constexpr double MillisecondsPerMinute = 60000.0;
 
 // A stretch of constant tempo: from StartTime on, positions grow from StartPosition at Rate
@@ -33,14 +35,9 @@ double PositionAt(const Segment& segment, std::int32_t time)
 // first timing point (or of the settings), also for notes before that point.
 Segment OpeningSegment(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, std::int32_t firstTime)
 {
-    double bpm = settings.Bpm;
-    double meter = settings.Meter;
-    if (settings.UseTimingPoints) {
-        const Osu::OsuTimingPoint& first = beatmap.TimingPoints.at(0);
-        bpm = _Detail::UninheritedTempo(first);
-        meter = first.Meter;
-    }
-    return {static_cast<double>(firstTime), settings.Offset / static_cast<double>(settings.MaxGridSize), bpm / meter};
+    const _Detail::Tempo opening = _Detail::OpeningTempo(beatmap, settings);
+    return {static_cast<double>(firstTime), settings.Offset / static_cast<double>(settings.MaxGridSize),
+            opening.Bpm / static_cast<double>(opening.Meter)};
 }
 
 // A player changes tempo at the start of the slot the change lands in, not at its exact

@@ -1,3 +1,4 @@
+#include "converter/Channels.h"
 #include "converter/TscConverter.h"
 
 #include <array>
@@ -7,9 +8,11 @@
 
 namespace Tapscribe {
 
+using _Detail::BgmChannel;
+using _Detail::LengthChannel;
+
 namespace {
 
-constexpr std::uint8_t BgmChannel = 1;
 
 using Unit = std::shared_ptr<Bms::BmsReferenceListDataUnit>;
 
@@ -85,7 +88,6 @@ void AppendBgmLanes(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, const Tsc
 void AppendLength(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, std::uint16_t meter)
 {
     constexpr std::uint16_t BeatsOfAPlainMeasure = 4;
-    constexpr std::uint8_t LengthChannel = 2;
     if (meter == BeatsOfAPlainMeasure)
         return;
     auto unit = std::make_shared<Bms::BmsDecimalDataUnit>(section, LengthChannel);

@@ -1,3 +1,4 @@
+#include "converter/Channels.h"
 #include "converter/ChartIds.h"
 #include "converter/ChartPlacement.h"
 #include "converter/Tempos.h"
@@ -7,10 +8,11 @@
 
 namespace Tapscribe {
 
+using _Detail::BgmChannel;
+using _Detail::BpmChannel;
+
 namespace {
 
-constexpr std::uint8_t BgmChannel = 1;
-constexpr std::uint8_t BpmChannel = 8;
 
 // Ticks only go backwards where a hold's end moved one slot earlier; a stable counting sort
 // then restores time order and keeps list order within a slot, in linear time: the ticks of a

@@ -1,3 +1,4 @@
+#include "converter/Channels.h"
 #include "converter/ChartIds.h"
 #include "converter/KeyCount.h"
 #include "converter/SortedSet.h"
@@ -15,6 +16,11 @@
 
 namespace Tapscribe {
 
+using _Detail::BgmChannel;
+using _Detail::BgaChannel;
+using _Detail::BpmChannel;
+using _Detail::LongNoteShift;
+
 namespace {
 
 using Note = TscConverter::_Note;
@@ -30,10 +36,6 @@ const char* const GenerateNotesSignature =
     "std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
     "std::char_traits<char>,class std::allocator<char> > > > &)";
 
-constexpr std::uint8_t BgmChannel = 1;
-constexpr std::uint8_t BgaChannel = 4;
-constexpr std::uint8_t BpmChannel = 8;
-constexpr std::uint8_t LongNoteShift = 40; // key channel 11 holds on long-note channel 51
 
 TscException NotesError(const char* reason)
 {

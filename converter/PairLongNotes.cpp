@@ -1,3 +1,4 @@
+#include "converter/Channels.h"
 #include "converter/ChartPlacement.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace {
 
 using Note = TscConverter::_Note;
 
-constexpr std::uint8_t LongNoteShift = 40; // long-note channel 51 belongs to key channel 11
 
 struct Hold {
     std::size_t Start; // places in the note list

@@ -1,12 +1,7 @@
+#include "converter/Channels.h"
 #include "converter/ChartPlacement.h"
 
 namespace Tapscribe::_Detail {
-
-namespace {
-
-constexpr std::uint8_t BpmChannel = 8;
-
-} // namespace
 
 std::vector<Placement> PlaceNotes(const std::vector<TscConverter::_Note>& notes, std::uint8_t gridSize)
 {

@@ -1,3 +1,4 @@
+#include "converter/Channels.h"
 #include "converter/ChartIds.h"
 #include "converter/ChartPlacement.h"
 #include "converter/SortedSet.h"
@@ -9,12 +10,6 @@ namespace {
 
 using Note = TscConverter::_Note;
 
-constexpr std::uint8_t BpmChannel = 8;
-
-struct Tempo {
-    double Bpm;
-    std::uint16_t Meter;
-};
 
 // A tempo change as the chart places it.
 struct Change {
@@ -22,14 +17,6 @@ struct Change {
     Tempo Source;      // as the beatmap gives it
     std::size_t Place; // in the note list
 };
-
-Tempo OpeningTempo(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)
-{
-    if (!settings.UseTimingPoints)
-        return {settings.Bpm, settings.Meter};
-    const Osu::OsuTimingPoint& first = beatmap.TimingPoints.at(0);
-    return {UninheritedTempo(first), first.Meter};
-}
 
 std::vector<Change> TempoChanges(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
                                  const std::vector<Placement>& placements, const std::vector<double>& bpms)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "converter/TscConverterSettings.h"
+#include "osu/OsuBeatmap.h"
 #include "osu/OsuTimingPoint.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -12,6 +15,21 @@ namespace Tapscribe::_Detail {
 inline double UninheritedTempo(const Osu::OsuTimingPoint& point)
 {
     return 60000.0 / point.MillisecondsPerBeat;
+}
+
+struct Tempo {
+    double Bpm;
+    std::uint16_t Meter;
+};
+
+// The tempo before the first change: the first timing point's, or the settings' without
+// timing points. It also holds for notes before that point.
+inline Tempo OpeningTempo(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)
+{
+    if (!settings.UseTimingPoints)
+        return {settings.Bpm, settings.Meter};
+    const Osu::OsuTimingPoint& first = beatmap.TimingPoints.at(0);
+    return {UninheritedTempo(first), first.Meter};
 }
 
 // Calls visit(place, tempo) for every timing point that changes the tempo, in list order.
