@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
+#include <queue>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
@@ -59,32 +61,45 @@ Bms::BmsReferenceId IdOf(const std::vector<T>& list, const U& value)
     return _Detail::ReferenceIdOf(std::uint64_t{_Detail::PlaceOf(list, value)} + 1);
 }
 
-// A map of a million notes uses a few hundred key sounds: each name is searched for once,
-// and its id remembered. An id out of range still fails at the first note that needs it.
+// Every sound a key plays is found by its name once; the reader gives objects that name the
+// same file one shared text, so later objects are found by the text's address. A map of a
+// million notes uses a few hundred key sounds. An id out of range still fails at the first
+// note that needs it.
 class KeySoundIds {
 public:
     explicit KeySoundIds(const std::vector<std::string>& wavs) : _Wavs(wavs) {}
 
     Bms::BmsReferenceId operator()(const std::string& name)
     {
-        const auto known = _Ids.find(name);
-        if (known != _Ids.end())
-            return known->second;
-        const Bms::BmsReferenceId id = IdOf(_Wavs, name);
-        _Ids.emplace(name, id);
+        const auto seen = _ByText.find(&name);
+        if (seen != _ByText.end())
+            return seen->second;
+        const Bms::BmsReferenceId id = ByName(name);
+        _ByText.emplace(&name, id);
         return id;
     }
 
 private:
+    Bms::BmsReferenceId ByName(const std::string& name)
+    {
+        const auto known = _ByName.find(name);
+        if (known != _ByName.end())
+            return known->second;
+        const Bms::BmsReferenceId id = IdOf(_Wavs, name);
+        _ByName.emplace(name, id);
+        return id;
+    }
+
     const std::vector<std::string>& _Wavs;
-    std::unordered_map<std::string_view, Bms::BmsReferenceId> _Ids;
+    std::unordered_map<const std::string*, Bms::BmsReferenceId> _ByText;
+    std::unordered_map<std::string_view, Bms::BmsReferenceId> _ByName;
 };
 
 // Room for the case where every hit object is a hold: what no note fills is never touched,
 // so it costs address space, not memory, and no pass over the objects is needed to count them.
-std::size_t MostNotes(const Osu::OsuBeatmap& beatmap)
+std::size_t MostNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& early)
 {
-    return beatmap.TimingPoints.size() + 1 + beatmap.Events.size() + 2 * beatmap.HitObjects.size();
+    return early.size() + 2 * beatmap.HitObjects.size();
 }
 
 void AppendTempoNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
@@ -145,24 +160,60 @@ const Osu::OsuHold* AsHold(const Osu::OsuHitObject& object)
     return dynamic_cast<const Osu::OsuHold*>(&object);
 }
 
-void AppendHitObjectNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
-                          const std::vector<std::string>& wavs, std::uint8_t keyCount, std::vector<Note>& notes)
-{
-    if (!beatmap.HitObjects.empty() && keyCount == 0)
-        throw NotesError("Key count must be at least 1");
-    const Bms::BmsReferenceId silent(Bms::BmsReferenceId::MaxValue); // "ZZ": a key without a sound
-    KeySoundIds keySoundIds(wavs);
-    for (std::size_t place = 0; place < beatmap.HitObjects.size(); ++place) {
-        const Osu::OsuHitObject& object = *beatmap.HitObjects[place];
+// The notes of one hit object. A hold gives two on the long-note channel of its column, its
+// end before its start; any other kind one on the key channel.
+struct ObjectNotes {
+    Note Start;
+    Note End;
+    bool IsHold = false;
+};
+
+class ObjectNoteMaker {
+public:
+    ObjectNoteMaker(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
+                    const std::vector<std::string>& wavs, std::uint8_t keyCount)
+        : _Beatmap(beatmap), _Settings(settings), _KeySoundIds(wavs), _KeyCount(keyCount)
+    {
+        if (!beatmap.HitObjects.empty() && keyCount == 0)
+            throw NotesError("Key count must be at least 1");
+    }
+
+    ObjectNotes operator()(std::size_t place)
+    {
+        const Bms::BmsReferenceId silent(Bms::BmsReferenceId::MaxValue); // "ZZ": a key without a sound
+        const Osu::OsuHitObject& object = *_Beatmap.HitObjects[place];
         const Bms::BmsReferenceId id =
-            settings.UseKeySounds && object.SampleFilename ? keySoundIds(*object.SampleFilename) : silent;
-        std::uint8_t channel = settings.KeyMap[ColumnOf(object, keyCount)];
+            _Settings.UseKeySounds && object.SampleFilename ? _KeySoundIds(*object.SampleFilename) : silent;
+        std::uint8_t channel = _Settings.KeyMap[ColumnOf(object, _KeyCount)];
+        ObjectNotes made;
         if (const auto* hold = AsHold(object)) {
             channel = static_cast<std::uint8_t>(channel + LongNoteShift);
-            notes.push_back(MakeNote(channel, id, hold->EndTime, Origin::HitObject, place));
+            made.End = MakeNote(channel, id, hold->EndTime, Origin::HitObject, place);
+            made.IsHold = true;
         }
-        notes.push_back(MakeNote(channel, id, object.Time, Origin::HitObject, place));
+        made.Start = MakeNote(channel, id, object.Time, Origin::HitObject, place);
+        return made;
     }
+
+private:
+    const Osu::OsuBeatmap& _Beatmap;
+    const TscConverterSettings& _Settings;
+    KeySoundIds _KeySoundIds;
+    std::uint8_t _KeyCount;
+};
+
+// The hit objects' notes in list order.
+std::vector<Note> ObjectNotesInListOrder(const Osu::OsuBeatmap& beatmap, ObjectNoteMaker& make)
+{
+    std::vector<Note> notes;
+    notes.reserve(2 * beatmap.HitObjects.size());
+    for (std::size_t place = 0; place < beatmap.HitObjects.size(); ++place) {
+        const ObjectNotes made = make(place);
+        if (made.IsHold)
+            notes.push_back(made.End);
+        notes.push_back(made.Start);
+    }
+    return notes;
 }
 
 // Time as an unsigned key of the same order: the sign bit flipped.
@@ -202,6 +253,74 @@ void SortByTime(std::vector<Note>& notes)
     }
 }
 
+// Notes of equal time keep the order in which the groups and lists name them, so sorting
+// the whole list by time is the same as merging the sorted early notes (tempos, the song,
+// events) with the sorted notes of the hit objects, the early ones first on equal times.
+//
+// Beatmaps list their hit objects in time order, and a hold's end is the one note that comes
+// later: the ends wait in a queue ordered by time and place, so the hit objects' notes come
+// out sorted as they are made, with no copy of the list to sort.
+class TimeOrderMerge {
+public:
+    TimeOrderMerge(const std::vector<Note>& early, std::vector<Note>& out) : _Early(early), _Out(out) {}
+
+    // Everything that comes before a hit object's note of this time: early notes of the same
+    // time, and the ends of earlier objects of the same time.
+    void EmitUpTo(std::int32_t time)
+    {
+        for (;;) {
+            const bool early = _NextEarly < _Early.size() && _Early[_NextEarly].Time <= time;
+            const bool end = !_Ends.empty() && _Ends.top().Time <= time;
+            if (early && (!end || _Early[_NextEarly].Time <= _Ends.top().Time)) {
+                _Out.push_back(_Early[_NextEarly++]);
+            } else if (end) {
+                _Out.push_back(_Ends.top());
+                _Ends.pop();
+            } else {
+                return;
+            }
+        }
+    }
+
+    void Emit(const Note& note) { _Out.push_back(note); }
+    void Hold(const Note& end) { _Ends.push(end); }
+    void EmitRest() { EmitUpTo(std::numeric_limits<std::int32_t>::max()); }
+
+private:
+    struct Later {
+        bool operator()(const Note& a, const Note& b) const
+        {
+            return a.Time != b.Time ? a.Time > b.Time : a.Index > b.Index;
+        }
+    };
+
+    const std::vector<Note>& _Early;
+    std::size_t _NextEarly = 0;
+    std::priority_queue<Note, std::vector<Note>, Later> _Ends;
+    std::vector<Note>& _Out;
+};
+
+// False, with notes left partly filled, when an object starts before the one listed before
+// it or a hold ends before it starts: the queue cannot order those.
+bool MergeObjectsInTimeOrder(const Osu::OsuBeatmap& beatmap, ObjectNoteMaker& make, const std::vector<Note>& early,
+                             std::vector<Note>& notes)
+{
+    TimeOrderMerge merge(early, notes);
+    std::int32_t last = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t place = 0; place < beatmap.HitObjects.size(); ++place) {
+        const ObjectNotes made = make(place);
+        if (made.Start.Time < last || (made.IsHold && made.End.Time < made.Start.Time))
+            return false;
+        last = made.Start.Time;
+        merge.EmitUpTo(made.Start.Time);
+        merge.Emit(made.Start);
+        if (made.IsHold)
+            merge.Hold(made.End);
+    }
+    merge.EmitRest();
+    return true;
+}
+
 } // namespace
 
 // Everything that happens at a moment of the beatmap as one list of notes, sorted by time:
@@ -211,21 +330,29 @@ std::vector<TscConverter::_Note> TscConverter::_GenerateNotes(const Osu::OsuBeat
                                                               const std::vector<std::string>& wavs,
                                                               const std::vector<std::string>& bmps) const
 {
-    std::vector<_Note> notes;
-    notes.reserve(MostNotes(beatmap));
-    AppendTempoNotes(beatmap, _Settings, bpms, notes);
-    AppendSongNote(beatmap, wavs, notes);
-    AppendEventNotes(beatmap, _Settings, wavs, bmps, notes);
+    std::vector<_Note> early;
+    AppendTempoNotes(beatmap, _Settings, bpms, early);
+    AppendSongNote(beatmap, wavs, early);
+    AppendEventNotes(beatmap, _Settings, wavs, bmps, early);
+    // Stable: notes of one time keep the order above, so of two tempo changes at one time the
+    // later in the file governs what follows.
+    SortByTime(early);
 
     // Checked even without hit objects: the key map was chosen for this beatmap's key count.
     const std::uint8_t keyCount = KeyCount(beatmap.CircleSize);
     if (_Settings.KeyMap.size() != keyCount)
         throw NotesError("Key map size mismatched");
-    AppendHitObjectNotes(beatmap, _Settings, wavs, keyCount, notes);
+    ObjectNoteMaker make(beatmap, _Settings, wavs, keyCount);
 
-    // Stable: notes of one time keep the order above, so of two tempo changes at one time the
-    // later in the file governs what follows.
-    SortByTime(notes);
+    std::vector<_Note> notes;
+    notes.reserve(MostNotes(beatmap, early));
+    if (MergeObjectsInTimeOrder(beatmap, make, early, notes))
+        return notes;
+    std::vector<_Note> objectNotes = ObjectNotesInListOrder(beatmap, make);
+    SortByTime(objectNotes);
+    notes.clear();
+    std::merge(early.begin(), early.end(), objectNotes.begin(), objectNotes.end(), std::back_inserter(notes),
+               [](const _Note& a, const _Note& b) { return a.Time < b.Time; });
     return notes;
 }
 

@@ -3,7 +3,9 @@
 #include "unit/converter/ConverterSupport.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -132,6 +134,76 @@ TEST(GenerateNotes, ManyNotesOfOneTimeKeepTheirOrder)
         if (notes[i - 1].Time == notes[i].Time) {
             EXPECT_LT(notes[i - 1].Index, notes[i].Index) << i;
         }
+    }
+}
+
+// Notes must come out as a stable sort by time of the list order would give them: by time,
+// then tempos, the song, events and hit objects, each list in its own order, a hold's end
+// before its start. Checked on beatmaps with many equal times, holds of every length, and
+// the hit-object lists a sort has to reorder.
+TEST(GenerateNotes, OrderOfAStableSortByTime)
+{
+    const struct {
+        const char* Name;
+        bool ObjectsInTimeOrder;
+        int ShortestHold; // ms from start to end; negative ends before it starts
+    } cases[] = {
+        {"objects in time order", true, 0},
+        {"a hold ends before it starts", true, -30},
+        {"objects out of time order", false, 0},
+        {"out of order and reversed holds", false, -30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](int bound) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(bound));
+        };
+        Osu::OsuBeatmap beatmap = SevenKeyMap();
+        for (int i = 0; i < 40; ++i)
+            beatmap.TimingPoints.push_back(next(2) ? Uninherited(next(200), 300 + next(3) * 100)
+                                                   : Inherited(next(200), -100));
+        for (int i = 0; i < 40; ++i)
+            beatmap.Events.push_back(SoundEffect(next(200), next(2) ? "a.wav" : "b.wav"));
+        std::int32_t time = 0;
+        for (int i = 0; i < 3000; ++i) {
+            time = c.ObjectsInTimeOrder ? time + next(3) / 2 : next(2000);
+            const auto x = static_cast<std::uint16_t>(next(512));
+            if (next(3) == 0)
+                beatmap.HitObjects.push_back(Hold(x, time, time + c.ShortestHold + next(40), next(2) ? "k.wav" : ""));
+            else
+                beatmap.HitObjects.push_back(Circle(x, time, next(2) ? "k.wav" : ""));
+        }
+
+        const auto notes = Steps::GenerateNotes(SevenKeySettings(), beatmap);
+
+        const auto listOrder = [](const Note& n) {
+            const int group = n.Origin == Origin::Event && n.Index == NoPlace ? 1
+                : n.Origin == Origin::Event                                  ? 2
+                                                                             : static_cast<int>(n.Origin) * 3 / 2;
+            return std::tuple(n.Time, group, n.Index);
+        };
+        for (std::size_t i = 1; i < notes.size(); ++i)
+            ASSERT_LE(listOrder(notes[i - 1]), listOrder(notes[i])) << "at " << i;
+        // Every object's notes are there once: a hold's at its end time and its start time.
+        std::vector<std::vector<std::int32_t>> timesOf(beatmap.HitObjects.size());
+        for (const Note& note : notes)
+            if (note.Origin == Origin::HitObject)
+                timesOf[note.Index].push_back(note.Time);
+        for (std::size_t place = 0; place < beatmap.HitObjects.size(); ++place) {
+            const auto& object = *beatmap.HitObjects[place];
+            std::vector<std::int32_t> expected = {object.Time};
+            if (const auto* hold = dynamic_cast<const Osu::OsuHold*>(&object))
+                expected.push_back(hold->EndTime);
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(timesOf[place], expected) << "object " << place;
+        }
+        EXPECT_EQ(notes.size(), 1 + beatmap.TimingPoints.size() + beatmap.Events.size() +
+                                    beatmap.HitObjects.size() + std::count_if(beatmap.HitObjects.begin(),
+                                    beatmap.HitObjects.end(), [](const auto& o) {
+                                        return dynamic_cast<const Osu::OsuHold*>(o.get()) != nullptr;
+                                    }));
     }
 }
 
