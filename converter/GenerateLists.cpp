@@ -1,6 +1,7 @@
 #include "converter/SortedSet.h"
 #include "converter/TscConverter.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -37,10 +38,13 @@ std::vector<std::string> TscConverter::_GenerateWavs(const Osu::OsuBeatmap& beat
 {
     NameSet names;
     names.Add(beatmap.AudioFilename); // also when empty: the song note needs an id
-    if (_Settings.UseKeySounds)
+    if (_Settings.UseKeySounds) {
+        // Objects that name one file mostly share its text: each text is looked at once.
+        std::unordered_set<const std::string*> texts;
         for (const auto& object : beatmap.HitObjects)
-            if (object->SampleFilename)
+            if (object->SampleFilename && texts.insert(object->SampleFilename.get()).second)
                 names.Add(*object->SampleFilename);
+    }
     if (_Settings.UseEventSounds)
         for (const auto& event : beatmap.Events)
             if (dynamic_cast<const Osu::OsuSoundEffectEvent*>(event.get()))

@@ -1,3 +1,4 @@
+#include "converter/AsHold.h"
 #include "converter/Channels.h"
 #include "converter/ChartIds.h"
 #include "converter/KeyCount.h"
@@ -12,12 +13,12 @@
 #include <limits>
 #include <queue>
 #include <string_view>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
 namespace Tapscribe {
 
+using _Detail::AsHold;
 using _Detail::BgmChannel;
 using _Detail::BgaChannel;
 using _Detail::BpmChannel;
@@ -146,18 +147,6 @@ std::size_t ColumnOf(const Osu::OsuHitObject& object, std::uint8_t keyCount)
 {
     const std::uint32_t column = std::uint32_t{object.X} * keyCount / 512;
     return std::min<std::uint32_t>(column, keyCount - 1u);
-}
-
-// dynamic_cast walks the class tree for every object; the exact type answers for the two
-// kinds a mania beatmap holds, with the same result.
-const Osu::OsuHold* AsHold(const Osu::OsuHitObject& object)
-{
-    const std::type_info& type = typeid(object);
-    if (type == typeid(Osu::OsuCircle))
-        return nullptr;
-    if (type == typeid(Osu::OsuHold))
-        return static_cast<const Osu::OsuHold*>(&object);
-    return dynamic_cast<const Osu::OsuHold*>(&object);
 }
 
 // The notes of one hit object. A hold gives two on the long-note channel of its column, its

@@ -1,9 +1,11 @@
+#include "converter/AsHold.h"
 #include "converter/Channels.h"
 #include "converter/ChartPlacement.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace Tapscribe::_Detail {
 
@@ -16,13 +18,14 @@ struct Hold {
     std::size_t Start; // places in the note list
     std::size_t End;
     std::uint8_t Channel = 0; // its long-note channel
+    std::size_t Object = 0;   // place in the beatmap's hit objects
 };
 
 const Osu::OsuHold* HoldOf(const Osu::OsuBeatmap& beatmap, const Note& note)
 {
     if (note.Origin != TscConverter::_NoteOrigin::HitObject || note.Index >= beatmap.HitObjects.size())
         return nullptr;
-    return dynamic_cast<const Osu::OsuHold*>(beatmap.HitObjects[note.Index].get());
+    return AsHold(*beatmap.HitObjects[note.Index]);
 }
 
 // Both notes of each hold: a hold is the one hit object with two notes, so the second note
@@ -81,28 +84,82 @@ std::vector<Hold> ByChannelAndStart(const std::vector<Hold>& holds, const std::v
     return ordered;
 }
 
-} // namespace
-
-void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, std::vector<Placement>& placements)
+// Keeps the holds of each channel pairs, from the last hold to the first, so that each hold
+// knows where the next hold of its channel that stays a long note starts. The holds come by
+// start tick, then start place, within each channel.
+void KeepPairs(const std::vector<Hold>& holds, std::vector<Placement>& placements)
 {
-    std::vector<Hold> holds = ByChannelAndStart(FindHolds(beatmap, notes), placements);
-    // From the last hold to the first, so that each hold knows where the next hold of its
-    // channel that stays a long note starts.
-    Tick nextStart = std::numeric_limits<Tick>::max();
+    std::array<Tick, 256> nextStart;
+    nextStart.fill(std::numeric_limits<Tick>::max());
     for (std::size_t i = holds.size(); i-- > 0;) {
         Placement& start = placements[holds[i].Start];
         Placement& end = placements[holds[i].End];
-        if (i + 1 == holds.size() || holds[i + 1].Channel != holds[i].Channel)
-            nextStart = std::numeric_limits<Tick>::max();
-        if (end.At >= nextStart)
-            end.At = nextStart - 1;
+        Tick& next = nextStart[holds[i].Channel];
+        if (end.At >= next)
+            end.At = next - 1;
         if (end.At <= start.At) {
             start.Channel = static_cast<std::uint8_t>(start.Channel - LongNoteShift);
             end.Dropped = true;
             continue;
         }
-        nextStart = start.At;
+        next = start.At;
     }
+}
+
+// Whether every hold ends after it starts, so that its first note is its start. The objects
+// lie scattered in memory: each is fetched a few holds before its turn, so that the waits for
+// memory overlap.
+bool EveryHoldStartsFirst(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
+                          const std::vector<Hold>& holds)
+{
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < holds.size(); ++i) {
+        if (i + ahead < holds.size())
+            __builtin_prefetch(beatmap.HitObjects[holds[i + ahead].Object].get());
+        const Osu::OsuHold* hold = HoldOf(beatmap, notes[holds[i].Start]);
+        if (!hold || hold->EndTime <= hold->Time)
+            return false;
+    }
+    return true;
+}
+
+// The usual case, without sorting: ticks never fall along the list and every hold starts at
+// its first note. Then the order of start places is the order of start ticks, and a pass from
+// the last note to the first meets the holds in reverse of it (as the second note of each
+// object from the end; only a hold has two). Nothing when the case does not hold.
+std::optional<std::vector<Hold>> HoldsByStartPlace(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
+                                                   const std::vector<Placement>& placements)
+{
+    const auto earlier = [](const Placement& a, const Placement& b) { return a.At < b.At; };
+    if (!std::is_sorted(placements.begin(), placements.end(), earlier))
+        return std::nullopt;
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> laterNote(beatmap.HitObjects.size(), none); // place of each object's last note
+    std::vector<Hold> holds;
+    for (std::size_t place = notes.size(); place-- > 0;) {
+        const Note& note = notes[place];
+        if (note.Origin != TscConverter::_NoteOrigin::HitObject || note.Index >= laterNote.size())
+            continue;
+        std::size_t& later = laterNote[note.Index];
+        if (later == none)
+            later = place;
+        else
+            holds.push_back({place, later, note.Channel, note.Index});
+    }
+    std::reverse(holds.begin(), holds.end());
+    if (!EveryHoldStartsFirst(beatmap, notes, holds))
+        return std::nullopt;
+    return holds;
+}
+
+} // namespace
+
+void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, std::vector<Placement>& placements)
+{
+    std::optional<std::vector<Hold>> holds = HoldsByStartPlace(beatmap, notes, placements);
+    if (!holds)
+        holds = ByChannelAndStart(FindHolds(beatmap, notes), placements);
+    KeepPairs(*holds, placements);
 }
 
 } // namespace Tapscribe::_Detail

@@ -6,6 +6,8 @@
 #include "osu/OsuException.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -200,6 +202,16 @@ class _SampleTexts {
 public:
     std::shared_ptr<std::string> operator()(std::string_view name)
     {
+        std::shared_ptr<std::string>& recent = _Recent[QuickHash(name) % _Recent.size()];
+        if (recent && *recent == name)
+            return recent;
+        recent = Find(name);
+        return recent;
+    }
+
+private:
+    std::shared_ptr<std::string> Find(std::string_view name)
+    {
         const auto known = _Texts.find(name);
         if (known != _Texts.end())
             return known->second;
@@ -209,9 +221,19 @@ public:
         return text;
     }
 
-private:
+    // FNV-1a: a few cycles for a short name, where the map's hash and bucket search cost tens.
+    static std::size_t QuickHash(std::string_view name)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
+    }
+
     static constexpr std::size_t SampleLimit = 1 << 16;
     std::unordered_map<std::string_view, std::shared_ptr<std::string>> _Texts;
+    // The text last found for each quick hash: any number of names of one beatmap, usually.
+    std::array<std::shared_ptr<std::string>, 4096> _Recent;
 };
 
 // Working storage of one read, kept across lines so that splitting does not allocate.

@@ -1,0 +1,128 @@
+#include "converter/ChartPlacement.h"
+#include "unit/converter/ConverterSupport.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using namespace ConverterTest;
+using Tapscribe::_Detail::Placement;
+using Tapscribe::_Detail::Tick;
+
+// A chart of holds and taps on two long-note lanes, placed as the steps before pairing would
+// place them: one note per moment, sorted by tick.
+struct Lanes {
+    Osu::OsuBeatmap Beatmap;
+    std::vector<Note> Notes;
+    std::vector<Placement> Placements;
+};
+
+struct Moment {
+    Tick At;
+    std::size_t Object;
+    std::uint8_t Channel;
+};
+
+Lanes RandomLanes(std::uint32_t seed, int reversedEvery)
+{
+    const auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    Lanes lanes;
+    std::vector<Moment> moments;
+    Tick at = 0;
+    for (std::size_t object = 0; object < 400; ++object) {
+        at += next(3);
+        const auto lane = static_cast<std::uint8_t>(51 + next(2));
+        if (next(3) == 0) {
+            lanes.Beatmap.HitObjects.push_back(Circle(0, static_cast<std::int32_t>(at)));
+            moments.push_back({at, object, static_cast<std::uint8_t>(lane - 40)});
+            continue;
+        }
+        const Tick end = at + next(12); // may end in its own slot or in the next hold's
+        // Times one tenth of a slot apart; a reversed hold ends 1 ms before it starts.
+        const bool reversed = reversedEvery > 0 && next(reversedEvery) == 0;
+        const auto time = static_cast<std::int32_t>(at * 10);
+        lanes.Beatmap.HitObjects.push_back(Hold(0, time, reversed ? time - 1 : static_cast<std::int32_t>(end * 10 + 1)));
+        moments.push_back({reversed ? at : end, object, lane});
+        moments.push_back({at, object, lane});
+    }
+    std::stable_sort(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) { return a.At < b.At; });
+    for (const Moment& m : moments) {
+        Note note;
+        note.Channel = m.Channel;
+        note.Origin = Origin::HitObject;
+        note.Index = m.Object;
+        lanes.Notes.push_back(note);
+        lanes.Placements.push_back({m.At, Id(1), m.Channel, false});
+    }
+    return lanes;
+}
+
+// What pairing must give, worked out the plain way: the holds of each lane by start tick,
+// from the last to the first; an end at or past the next kept start moves to the tick before
+// it, and a hold left without length becomes a tap.
+std::vector<Placement> Paired(const Lanes& lanes)
+{
+    std::vector<Placement> placements = lanes.Placements;
+    std::map<std::size_t, std::vector<std::size_t>> notesOf;
+    for (std::size_t place = 0; place < lanes.Notes.size(); ++place)
+        notesOf[lanes.Notes[place].Index].push_back(place);
+    std::map<std::uint8_t, std::vector<std::pair<std::size_t, std::size_t>>> holdsOf; // (start, end) by lane
+    for (const auto& [object, places] : notesOf) {
+        if (places.size() != 2)
+            continue;
+        const auto& hold = dynamic_cast<const Osu::OsuHold&>(*lanes.Beatmap.HitObjects[object]);
+        const bool startsFirst = hold.EndTime > hold.Time;
+        holdsOf[lanes.Notes[places[0]].Channel].push_back(
+            startsFirst ? std::pair(places[0], places[1]) : std::pair(places[1], places[0]));
+    }
+    for (auto& [lane, holds] : holdsOf) {
+        std::sort(holds.begin(), holds.end(), [&](const auto& a, const auto& b) {
+            return std::tuple(placements[a.first].At, a.first) < std::tuple(placements[b.first].At, b.first);
+        });
+        Tick nextStart = std::numeric_limits<Tick>::max();
+        for (auto hold = holds.rbegin(); hold != holds.rend(); ++hold) {
+            Placement& start = placements[hold->first];
+            Placement& end = placements[hold->second];
+            end.At = std::min(end.At, nextStart - 1);
+            if (end.At > start.At) {
+                nextStart = start.At;
+            } else {
+                start.Channel = static_cast<std::uint8_t>(start.Channel - 40);
+                end.Dropped = true;
+            }
+        }
+    }
+    return placements;
+}
+
+TEST(PairLongNotes, EveryHoldStaysAPairOrBecomesATap)
+{
+    const struct {
+        const char* Name;
+        int ReversedEvery; // 0: no hold ends before it starts
+    } cases[] = {
+        {"holds that end after they start", 0},
+        {"some holds end before they start", 20},
+    };
+    for (const auto& c : cases)
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", seed " << seed);
+            const Lanes lanes = RandomLanes(seed, c.ReversedEvery);
+            std::vector<Placement> placements = lanes.Placements;
+            Tapscribe::_Detail::PairLongNotes(lanes.Beatmap, lanes.Notes, placements);
+            const std::vector<Placement> expected = Paired(lanes);
+            ASSERT_EQ(placements.size(), expected.size());
+            for (std::size_t i = 0; i < placements.size(); ++i) {
+                ASSERT_EQ(placements[i].At, expected[i].At) << "note " << i;
+                ASSERT_EQ(placements[i].Channel, expected[i].Channel) << "note " << i;
+                ASSERT_EQ(placements[i].Dropped, expected[i].Dropped) << "note " << i;
+            }
+        }
+}
+
+} // namespace
