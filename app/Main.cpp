@@ -44,6 +44,15 @@ std::string OutputPath(const po::variables_map& options, const std::string& inpu
     return inputPath.substr(0, inputPath.size() - 4) + ".bms";
 }
 
+// The run's one beatmap, never destroyed: a large one holds millions of objects, and freeing
+// them one by one takes longer than the system takes to reclaim the memory of the ending
+// process. It stays reachable, so leak checkers do not count it.
+Osu::OsuBeatmap& KeptBeatmap()
+{
+    static Osu::OsuBeatmap* const beatmap = new Osu::OsuBeatmap;
+    return *beatmap;
+}
+
 int Run(int argc, char* argv[])
 {
     Tapscribe::DefineOptions();
@@ -70,7 +79,7 @@ int Run(int argc, char* argv[])
         throw TscException("Output file type must be .bms");
     Tapscribe::OutputFile output(outputPath);
 
-    Osu::OsuBeatmap beatmap;
+    Osu::OsuBeatmap& beatmap = KeptBeatmap();
     Osu::_Detail::OsuBeatmapReader()(input, beatmap);
     if (input.bad())
         throw TscException("Could not read file at " + inputPath);
