@@ -6,8 +6,9 @@
 namespace Tapscribe::_Detail {
 
 // A place on the chart's grid, counted in slots from the start of measure 0: with 192 slots
-// a measure, slot 48 of measure 2 is tick 2 * 192 + 48 = 432.
-using Tick = std::int64_t;
+// a measure, slot 48 of measure 2 is tick 2 * 192 + 48 = 432. The chart's 1000 measures of
+// at most 255 slots need 18 bits; 32 keep a list of millions of placements small.
+using Tick = std::int32_t;
 
 // The tick a position falls into: its measure and the slot its fraction of the measure lies
 // in. Fails with the converter's error for a position that is not a finite number, and with

@@ -31,6 +31,10 @@ std::vector<Placement> PlaceNotes(const std::vector<TscConverter::_Note>& notes,
 void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<TscConverter::_Note>& notes,
                    std::vector<Placement>& placements);
 
+// Sorts by tick and keeps list order within a tick, as a stable sort would; fast where only
+// a few placements are out of order.
+void SortByTick(std::vector<Placement>& placements);
+
 // The tempo side of the chart when the meter is not 4 everywhere.
 struct TempoPlan {
     std::vector<double> Bpms;            // every tempo the chart uses, ascending, each once

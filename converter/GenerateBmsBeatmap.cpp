@@ -14,27 +14,6 @@ using _Detail::BpmChannel;
 namespace {
 
 
-// Ticks only go backwards where a hold's end moved one slot earlier; a stable counting sort
-// then restores time order and keeps list order within a slot, in linear time: the ticks of a
-// chart span at most its 1000 measures (and a dropped end one tick before them).
-void SortByTick(std::vector<_Detail::Placement>& placements)
-{
-    const auto earlier = [](const _Detail::Placement& a, const _Detail::Placement& b) { return a.At < b.At; };
-    if (std::is_sorted(placements.begin(), placements.end(), earlier))
-        return;
-    const auto [low, high] = std::minmax_element(placements.begin(), placements.end(), earlier);
-    const _Detail::Tick lowest = low->At;
-    std::vector<std::size_t> first(static_cast<std::size_t>(high->At - lowest) + 2, 0);
-    for (const _Detail::Placement& placement : placements)
-        ++first[static_cast<std::size_t>(placement.At - lowest) + 1];
-    for (std::size_t tick = 1; tick < first.size(); ++tick)
-        first[tick] += first[tick - 1];
-    std::vector<_Detail::Placement> sorted(placements.size());
-    for (const _Detail::Placement& placement : placements)
-        sorted[first[static_cast<std::size_t>(placement.At - lowest)]++] = placement;
-    placements.swap(sorted);
-}
-
 void FillHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)
 {
     chart.Artist = beatmap.ArtistUnicode;
@@ -68,7 +47,7 @@ Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap
     std::vector<_Detail::Placement> placements = _Detail::PlaceNotes(notes, gridSize);
     _Detail::PairLongNotes(beatmap, notes, placements);
     const _Detail::TempoPlan plan = _Detail::PlanTempos(beatmap, notes, placements, bpms, _Settings);
-    SortByTick(placements);
+    _Detail::SortByTick(placements);
 
     // Every measure up to the last note is flushed, empty ones included: each may need its length.
     Bms::BmsBeatmap chart;

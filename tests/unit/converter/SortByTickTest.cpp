@@ -1,0 +1,63 @@
+#include "converter/ChartPlacement.h"
+#include "unit/converter/ConverterSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace ConverterTest;
+using Tapscribe::_Detail::Placement;
+using Tapscribe::_Detail::Tick;
+
+// Placements labelled by their id: 1, 2, 3... in list order.
+std::vector<Placement> Labelled(const std::vector<Tick>& ticks)
+{
+    std::vector<Placement> placements;
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        placements.push_back({ticks[i], Id(static_cast<std::uint16_t>(i + 1)), 11, false});
+    return placements;
+}
+
+std::vector<std::uint16_t> Labels(const std::vector<Placement>& placements)
+{
+    std::vector<std::uint16_t> labels;
+    for (const Placement& placement : placements)
+        labels.push_back(placement.Id.Value);
+    return labels;
+}
+
+// A stable sort keeps list order within a tick.
+std::vector<std::uint16_t> StableOrder(const std::vector<Tick>& ticks)
+{
+    std::vector<Placement> placements = Labelled(ticks);
+    std::stable_sort(placements.begin(), placements.end(),
+                     [](const Placement& a, const Placement& b) { return a.At < b.At; });
+    return Labels(placements);
+}
+
+TEST(SortByTick, OrderOfAStableSort)
+{
+    std::vector<Tick> overlapping; // ends far behind many later starts: too many moves to insert
+    for (Tick i = 0; i < 40; ++i)
+        overlapping.push_back(i % 2 ? i / 2 : 100 - i);
+    const struct {
+        const char* Name;
+        std::vector<Tick> Ticks;
+    } cases[] = {
+        {"nothing", {}},
+        {"one", {5}},
+        {"already in order", {0, 0, 3, 7, 7, 9}},
+        {"an end moved one tick before the next start", {0, 5, 9, 8, 9}},
+        {"behind equal ticks", {2, 4, 4, 6, 4, 7}},
+        {"to the front, before a dropped end's tick", {3, 4, 5, -1}},
+        {"several moved back", {1, 5, 2, 8, 3, 9, 0}},
+        {"moves beyond the list's length", overlapping},
+    };
+    for (const auto& c : cases) {
+        std::vector<Placement> placements = Labelled(c.Ticks);
+        Tapscribe::_Detail::SortByTick(placements);
+        EXPECT_EQ(Labels(placements), StableOrder(c.Ticks)) << c.Name;
+    }
+}
+
+} // namespace
