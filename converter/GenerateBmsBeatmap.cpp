@@ -44,9 +44,10 @@ Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap
                                                   const std::vector<std::string>& bmps) const
 {
     const std::uint8_t gridSize = _Settings.MaxGridSize;
-    std::vector<_Detail::Placement> placements = _Detail::PlaceNotes(notes, gridSize);
-    _Detail::PairLongNotes(beatmap, notes, placements);
-    const _Detail::TempoPlan plan = _Detail::PlanTempos(beatmap, notes, placements, bpms, _Settings);
+    _Detail::PlacedNotes placed = _Detail::PlaceNotes(notes, gridSize, beatmap.HitObjects.size());
+    _Detail::PairLongNotes(beatmap, notes, placed);
+    const _Detail::TempoPlan plan = _Detail::PlanTempos(beatmap, notes, placed, bpms, _Settings);
+    std::vector<_Detail::Placement> placements = std::move(placed.Placements);
     _Detail::SortByTick(placements);
 
     // Every measure up to the last note is flushed, empty ones included: each may need its length.

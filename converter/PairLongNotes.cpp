@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <optional>
 
 namespace Tapscribe::_Detail {
 
@@ -14,12 +13,7 @@ namespace {
 using Note = TscConverter::_Note;
 
 
-struct Hold {
-    std::size_t Start; // places in the note list
-    std::size_t End;
-    std::uint8_t Channel = 0; // its long-note channel
-    std::size_t Object = 0;   // place in the beatmap's hit objects
-};
+using Hold = HoldNotes;
 
 const Osu::OsuHold* HoldOf(const Osu::OsuBeatmap& beatmap, const Note& note)
 {
@@ -49,8 +43,8 @@ std::vector<Hold> FindHolds(const Osu::OsuBeatmap& beatmap, const std::vector<No
         const Osu::OsuHold* hold = HoldOf(beatmap, note);
         if (!hold)
             continue;
-        holds.push_back(hold->EndTime > hold->Time ? Hold{first, place, notes[first].Channel}
-                                                   : Hold{place, first, notes[first].Channel});
+        holds.push_back(hold->EndTime > hold->Time ? Hold{first, place, notes[first].Channel, static_cast<std::size_t>(note.Index)}
+                                                   : Hold{place, first, notes[first].Channel, static_cast<std::size_t>(note.Index)});
     }
     return holds;
 }
@@ -109,57 +103,39 @@ void KeepPairs(const std::vector<Hold>& holds, std::vector<Placement>& placement
 // Whether every hold ends after it starts, so that its first note is its start. The objects
 // lie scattered in memory: each is fetched a few holds before its turn, so that the waits for
 // memory overlap.
-bool EveryHoldStartsFirst(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
-                          const std::vector<Hold>& holds)
+bool EveryHoldStartsFirst(const Osu::OsuBeatmap& beatmap, const std::vector<Hold>& holds)
 {
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < holds.size(); ++i) {
         if (i + ahead < holds.size())
             __builtin_prefetch(beatmap.HitObjects[holds[i + ahead].Object].get());
-        const Osu::OsuHold* hold = HoldOf(beatmap, notes[holds[i].Start]);
+        const Osu::OsuHold* hold = AsHold(*beatmap.HitObjects[holds[i].Object]);
         if (!hold || hold->EndTime <= hold->Time)
             return false;
     }
     return true;
 }
 
-// The usual case, without sorting: ticks never fall along the list and every hold starts at
-// its first note. Then the order of start places is the order of start ticks, and a pass from
-// the last note to the first meets the holds in reverse of it (as the second note of each
-// object from the end; only a hold has two). Nothing when the case does not hold.
-std::optional<std::vector<Hold>> HoldsByStartPlace(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
-                                                   const std::vector<Placement>& placements)
+// The usual case, without a pass of its own: the placing pass paired the notes of one object
+// on one channel. They are all the holds when they account for every note beyond the first of
+// each object; each pair then has no other note of its channel inside it, so along a channel
+// the pairs come in the order of their starts. With ticks in list order that is the order of
+// start ticks.
+bool PairsAreTheHolds(const Osu::OsuBeatmap& beatmap, const PlacedNotes& placed)
 {
-    const auto earlier = [](const Placement& a, const Placement& b) { return a.At < b.At; };
-    if (!std::is_sorted(placements.begin(), placements.end(), earlier))
-        return std::nullopt;
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> laterNote(beatmap.HitObjects.size(), none); // place of each object's last note
-    std::vector<Hold> holds;
-    for (std::size_t place = notes.size(); place-- > 0;) {
-        const Note& note = notes[place];
-        if (note.Origin != TscConverter::_NoteOrigin::HitObject || note.Index >= laterNote.size())
-            continue;
-        std::size_t& later = laterNote[note.Index];
-        if (later == none)
-            later = place;
-        else
-            holds.push_back({place, later, note.Channel, note.Index});
-    }
-    std::reverse(holds.begin(), holds.end());
-    if (!EveryHoldStartsFirst(beatmap, notes, holds))
-        return std::nullopt;
-    return holds;
+    const std::size_t objects = beatmap.HitObjects.size();
+    return placed.TicksInOrder && placed.HitObjectNotes >= objects &&
+           placed.HitObjectNotes - objects == placed.Pairs.size() && EveryHoldStartsFirst(beatmap, placed.Pairs);
 }
 
 } // namespace
 
-void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, std::vector<Placement>& placements)
+void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, PlacedNotes& placed)
 {
-    std::optional<std::vector<Hold>> holds = HoldsByStartPlace(beatmap, notes, placements);
-    if (!holds)
-        holds = ByChannelAndStart(FindHolds(beatmap, notes), placements);
-    KeepPairs(*holds, placements);
+    if (PairsAreTheHolds(beatmap, placed))
+        KeepPairs(placed.Pairs, placed.Placements);
+    else
+        KeepPairs(ByChannelAndStart(FindHolds(beatmap, notes), placed.Placements), placed.Placements);
 }
 
 } // namespace Tapscribe::_Detail

@@ -19,15 +19,14 @@ struct Change {
 };
 
 std::vector<Change> TempoChanges(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
-                                 const std::vector<Placement>& placements, const std::vector<double>& bpms)
+                                 const PlacedNotes& placed, const std::vector<double>& bpms)
 {
     std::vector<Change> changes;
-    for (std::size_t place = 0; place < notes.size(); ++place) {
+    changes.reserve(placed.Tempos.size());
+    for (const std::size_t place : placed.Tempos) {
         const Note& note = notes[place];
-        if (note.Channel != BpmChannel)
-            continue;
         const Tempo source{bpms.at(note.Id.Value - std::size_t{1}), beatmap.TimingPoints.at(note.Index).Meter};
-        changes.push_back({placements[place].At, source, place});
+        changes.push_back({placed.Placements[place].At, source, place});
     }
     return changes;
 }
@@ -69,12 +68,12 @@ double ChartTempo(const Tempo& source, std::uint16_t measureMeter)
 
 } // namespace
 
-TempoPlan PlanTempos(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes,
-                     std::vector<Placement>& placements, const std::vector<double>& bpms,
-                     const TscConverterSettings& settings)
+TempoPlan PlanTempos(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, PlacedNotes& placed,
+                     const std::vector<double>& bpms, const TscConverterSettings& settings)
 {
     const std::uint8_t gridSize = settings.MaxGridSize;
-    const std::vector<Change> changes = TempoChanges(beatmap, notes, placements, bpms);
+    std::vector<Placement>& placements = placed.Placements;
+    const std::vector<Change> changes = TempoChanges(beatmap, notes, placed, bpms);
     TempoPlan plan;
     plan.Meters = MeasureMeters(changes, OpeningTempo(beatmap, settings), MeasureCount(placements, gridSize), gridSize);
     plan.Bpms = bpms;

@@ -25,7 +25,14 @@ struct Moment {
     std::uint8_t Channel;
 };
 
-Lanes RandomLanes(std::uint32_t seed, int reversedEvery)
+struct Variant {
+    const char* Name;
+    int ReversedEvery;      // 0: no hold ends before it starts
+    bool TapsOnLongLanes;   // taps share the lanes of the holds (a key map may do that)
+    bool TicksOutOfOrder;   // some neighbours swap ticks, as backward positions would
+};
+
+Lanes RandomLanes(std::uint32_t seed, const Variant& variant)
 {
     const auto next = [&seed](int bound) {
         seed = seed * 1103515245u + 12345u;
@@ -39,21 +46,26 @@ Lanes RandomLanes(std::uint32_t seed, int reversedEvery)
         const auto lane = static_cast<std::uint8_t>(51 + next(2));
         if (next(3) == 0) {
             lanes.Beatmap.HitObjects.push_back(Circle(0, static_cast<std::int32_t>(at)));
-            moments.push_back({at, object, static_cast<std::uint8_t>(lane - 40)});
+            moments.push_back({at, object, variant.TapsOnLongLanes ? lane : static_cast<std::uint8_t>(lane - 40)});
             continue;
         }
         const Tick end = at + next(12); // may end in its own slot or in the next hold's
         // Times one tenth of a slot apart; a reversed hold ends 1 ms before it starts.
-        const bool reversed = reversedEvery > 0 && next(reversedEvery) == 0;
+        const bool reversed = variant.ReversedEvery > 0 && next(variant.ReversedEvery) == 0;
         const auto time = static_cast<std::int32_t>(at * 10);
         lanes.Beatmap.HitObjects.push_back(Hold(0, time, reversed ? time - 1 : static_cast<std::int32_t>(end * 10 + 1)));
         moments.push_back({reversed ? at : end, object, lane});
         moments.push_back({at, object, lane});
     }
     std::stable_sort(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) { return a.At < b.At; });
+    if (variant.TicksOutOfOrder)
+        for (std::size_t i = 1; i < moments.size(); i += 7)
+            std::swap(moments[i - 1].At, moments[i].At);
     for (const Moment& m : moments) {
         Note note;
         note.Channel = m.Channel;
+        note.Id = Id(1);
+        note.Position = (static_cast<double>(m.At) + 0.5) / 192; // in the middle of its slot
         note.Origin = Origin::HitObject;
         note.Index = m.Object;
         lanes.Notes.push_back(note);
@@ -102,25 +114,27 @@ std::vector<Placement> Paired(const Lanes& lanes)
 
 TEST(PairLongNotes, EveryHoldStaysAPairOrBecomesATap)
 {
-    const struct {
-        const char* Name;
-        int ReversedEvery; // 0: no hold ends before it starts
-    } cases[] = {
-        {"holds that end after they start", 0},
-        {"some holds end before they start", 20},
+    const Variant variants[] = {
+        {"holds that end after they start", 0, false, false},
+        {"some holds end before they start", 20, false, false},
+        {"taps between the notes of holds on their lane", 0, true, false},
+        {"ticks out of list order", 0, false, true},
     };
-    for (const auto& c : cases)
+    for (const Variant& variant : variants)
         for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-            SCOPED_TRACE(testing::Message() << c.Name << ", seed " << seed);
-            const Lanes lanes = RandomLanes(seed, c.ReversedEvery);
-            std::vector<Placement> placements = lanes.Placements;
-            Tapscribe::_Detail::PairLongNotes(lanes.Beatmap, lanes.Notes, placements);
+            SCOPED_TRACE(testing::Message() << variant.Name << ", seed " << seed);
+            const Lanes lanes = RandomLanes(seed, variant);
+            Tapscribe::_Detail::PlacedNotes placed =
+                Tapscribe::_Detail::PlaceNotes(lanes.Notes, 192, lanes.Beatmap.HitObjects.size());
+            ASSERT_EQ(placed.Placements.size(), lanes.Placements.size());
+            for (std::size_t i = 0; i < placed.Placements.size(); ++i)
+                ASSERT_EQ(placed.Placements[i].At, lanes.Placements[i].At) << "placed note " << i;
+            Tapscribe::_Detail::PairLongNotes(lanes.Beatmap, lanes.Notes, placed);
             const std::vector<Placement> expected = Paired(lanes);
-            ASSERT_EQ(placements.size(), expected.size());
-            for (std::size_t i = 0; i < placements.size(); ++i) {
-                ASSERT_EQ(placements[i].At, expected[i].At) << "note " << i;
-                ASSERT_EQ(placements[i].Channel, expected[i].Channel) << "note " << i;
-                ASSERT_EQ(placements[i].Dropped, expected[i].Dropped) << "note " << i;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(placed.Placements[i].At, expected[i].At) << "note " << i;
+                ASSERT_EQ(placed.Placements[i].Channel, expected[i].Channel) << "note " << i;
+                ASSERT_EQ(placed.Placements[i].Dropped, expected[i].Dropped) << "note " << i;
             }
         }
 }
