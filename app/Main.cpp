@@ -11,12 +11,17 @@
 #include "osu/OsuException.h"
 
 #include <csignal>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
+
+#ifdef TAPSCRIBE_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 namespace po = boost::program_options;
 using Tapscribe::TscException;
@@ -42,6 +47,19 @@ std::string OutputPath(const po::variables_map& options, const std::string& inpu
     if (options.count("output-file"))
         return options["output-file"].as<std::string>();
     return inputPath.substr(0, inputPath.size() - 4) + ".bms";
+}
+
+// A large beatmap takes hundreds of megabytes, which then cost a page fault per 2 MiB instead
+// of one per 4 KiB. A small one would only pay for clearing pages it does not fill.
+void UseLargePagesFor([[maybe_unused]] const std::string& inputPath)
+{
+#ifdef TAPSCRIBE_MIMALLOC
+    constexpr std::uintmax_t LargeInput = 16 << 20;
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(inputPath, unknown);
+    if (!unknown && size >= LargeInput)
+        mi_option_enable(mi_option_large_os_pages);
+#endif
 }
 
 // The run's one beatmap, never destroyed: a large one holds millions of objects, and freeing
@@ -79,6 +97,7 @@ int Run(int argc, char* argv[])
         throw TscException("Output file type must be .bms");
     Tapscribe::OutputFile output(outputPath);
 
+    UseLargePagesFor(inputPath);
     Osu::OsuBeatmap& beatmap = KeptBeatmap();
     Osu::_Detail::OsuBeatmapReader()(input, beatmap);
     if (input.bad())
