@@ -21,7 +21,7 @@ void BmsReferenceListDataUnit::Compact()
 {
     const std::size_t size = List.size();
     std::uint64_t step = size;
-    for (std::size_t i = 1; i < size; ++i)
+    for (std::size_t i = 1; i < size && step > 1; ++i)
         if (List[i].Value != 0)
             step = std::gcd(step, static_cast<std::uint64_t>(i));
     // The gcd of the list length and the occupied positions divides the length, so the kept
