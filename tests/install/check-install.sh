@@ -35,8 +35,8 @@ case $mode in
     dpkg-deb -x "${debs[0]}" "$scratch/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
     root=$scratch/root/usr
     [ "$(dpkg-deb -f "${debs[0]}" Package)" = tapscribe ] || fail "package name"
-    dpkg-deb -f "${debs[0]}" Depends | grep -q 'libboost-program-options' ||
-      fail "Depends lacks the Boost.Program_options runtime: $(dpkg-deb -f "${debs[0]}" Depends)"
+    dpkg-deb -f "${debs[0]}" Depends | grep -q 'libmimalloc' ||
+      fail "Depends lacks the mimalloc runtime: $(dpkg-deb -f "${debs[0]}" Depends)"
     dpkg-deb -f "${debs[0]}" Maintainer | grep -q . || fail "no Maintainer"
     # Only the program, its manual page and its completion, all under /usr.
     unexpected=$(cd "$scratch/root" && find . -type f | grep -v -x -e ./usr/bin/tapscribe \
