@@ -35,8 +35,11 @@ case $mode in
     dpkg-deb -x "${debs[0]}" "$scratch/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
     root=$scratch/root/usr
     [ "$(dpkg-deb -f "${debs[0]}" Package)" = tapscribe ] || fail "package name"
-    dpkg-deb -f "${debs[0]}" Depends | grep -q 'libmimalloc' ||
-      fail "Depends lacks the mimalloc runtime: $(dpkg-deb -f "${debs[0]}" Depends)"
+    # The allocator is a shared library of its own (not in sanitizer builds).
+    if ldd "$built" | grep -q libmimalloc; then
+      dpkg-deb -f "${debs[0]}" Depends | grep -q 'libmimalloc' ||
+        fail "Depends lacks the mimalloc runtime: $(dpkg-deb -f "${debs[0]}" Depends)"
+    fi
     dpkg-deb -f "${debs[0]}" Maintainer | grep -q . || fail "no Maintainer"
     # Only the program, its manual page and its completion, all under /usr.
     unexpected=$(cd "$scratch/root" && find . -type f | grep -v -x -e ./usr/bin/tapscribe \
