@@ -1,6 +1,8 @@
 #include "converter/SortedSet.h"
+#include "converter/TextMemo.h"
 #include "converter/TscConverter.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -41,9 +43,18 @@ std::vector<std::string> TscConverter::_GenerateWavs(const Osu::OsuBeatmap& beat
     if (_Settings.UseKeySounds) {
         // Objects that name one file mostly share its text: each text is looked at once.
         std::unordered_set<const std::string*> texts;
-        for (const auto& object : beatmap.HitObjects)
-            if (object->SampleFilename && texts.insert(object->SampleFilename.get()).second)
-                names.Add(*object->SampleFilename);
+        auto seen = std::make_unique<_Detail::TextMemo<bool>>();
+        for (const auto& object : beatmap.HitObjects) {
+            const std::string* text = object->SampleFilename.get();
+            if (!text)
+                continue;
+            auto& slot = seen->For(text);
+            if (slot.Text == text)
+                continue;
+            slot.Text = text;
+            if (texts.insert(text).second)
+                names.Add(*text);
+        }
     }
     if (_Settings.UseEventSounds)
         for (const auto& event : beatmap.Events)

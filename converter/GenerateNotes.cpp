@@ -4,6 +4,7 @@
 #include "converter/KeyCount.h"
 #include "converter/SortedSet.h"
 #include "converter/Tempos.h"
+#include "converter/TextMemo.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <queue>
 #include <string_view>
 #include <unordered_map>
@@ -72,11 +74,14 @@ public:
 
     Bms::BmsReferenceId operator()(const std::string& name)
     {
+        auto& recent = _Recent->For(&name);
+        if (recent.Text == &name)
+            return recent.Remembered;
         const auto seen = _ByText.find(&name);
-        if (seen != _ByText.end())
-            return seen->second;
-        const Bms::BmsReferenceId id = ByName(name);
-        _ByText.emplace(&name, id);
+        const Bms::BmsReferenceId id = seen != _ByText.end() ? seen->second : ByName(name);
+        if (seen == _ByText.end())
+            _ByText.emplace(&name, id);
+        recent = {&name, id};
         return id;
     }
 
@@ -92,6 +97,7 @@ private:
     }
 
     const std::vector<std::string>& _Wavs;
+    std::unique_ptr<_Detail::TextMemo<Bms::BmsReferenceId>> _Recent = std::make_unique<_Detail::TextMemo<Bms::BmsReferenceId>>();
     std::unordered_map<const std::string*, Bms::BmsReferenceId> _ByText;
     std::unordered_map<std::string_view, Bms::BmsReferenceId> _ByName;
 };
