@@ -62,11 +62,15 @@ public:
                 }
         }
 
-        static Row EmptyRow()
+        // Made once: an id checks its value as it is set.
+        static const Row& EmptyRow()
         {
-            Row row;
-            row.fill(Bms::BmsReferenceId(std::uint16_t{0}));
-            return row;
+            static const Row empty = [] {
+                Row row;
+                row.fill(Bms::BmsReferenceId(std::uint16_t{0}));
+                return row;
+            }();
+            return empty;
         }
 
         std::vector<Row> Rows;           // one per 8-bit channel
