@@ -32,31 +32,10 @@ std::size_t SkipStreamSpace(std::string_view text)
 // Follows the stream's integer extraction: a sign, then every decimal digit (even past an
 // overflow), then 0 without digits, the type's limit on overflow, else the value, negated
 // modulo 2^64 for an unsigned type ("-1" gives all ones).
-// Nearly every number of a beatmap is a few plain digits: up to 18 of them can overflow no
-// 64-bit type, so they need none of the checks below.
-constexpr std::size_t SafeDigits = 18;
-
-template <typename Integer>
-bool ReadPlainDigits(std::string_view text, Integer& value)
-{
-    if (text.empty() || text.size() > SafeDigits)
-        return false;
-    std::uint64_t magnitude = 0;
-    for (const char c : text) {
-        if (!IsDigit(c))
-            return false;
-        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
-    }
-    value = static_cast<Integer>(magnitude);
-    return true;
-}
-
 template <typename Integer>
 Integer ReadInteger(std::string_view text)
 {
     constexpr bool isSigned = std::is_signed_v<Integer>;
-    if (Integer plain = 0; ReadPlainDigits(text, plain))
-        return plain;
     std::size_t i = SkipStreamSpace(text);
     if (i == text.size())
         return 0;
@@ -136,12 +115,12 @@ double ReadOutOfRangeReal(std::string_view number)
 
 } // namespace
 
-std::int64_t ReadSigned(std::string_view text)
+std::int64_t ReadSignedInAnyForm(std::string_view text)
 {
     return ReadInteger<std::int64_t>(text);
 }
 
-std::uint64_t ReadUnsigned(std::string_view text)
+std::uint64_t ReadUnsignedInAnyForm(std::string_view text)
 {
     return ReadInteger<std::uint64_t>(text);
 }

@@ -236,10 +236,20 @@ private:
     std::array<std::shared_ptr<std::string>, 4096> _Recent;
 };
 
+// The last field of a hit-object line cut at colons: its first piece (a hold's release time),
+// its last piece (where the sample file is named) and how many pieces, 2 standing for two or
+// more.
+struct _Extras {
+    std::string_view First;
+    std::string_view Last;
+    std::size_t Pieces = 1;
+};
+
 // Working storage of one read, kept across lines so that splitting does not allocate.
 struct _Scratch {
     std::vector<std::string_view> Fields;
-    std::vector<std::string_view> Extras;
+    std::vector<std::string_view> ExtraPieces;
+    _Extras Extras;
     std::vector<std::string_view> CurvePieces;
     std::vector<std::string_view> Coordinates;
     std::vector<std::string_view> EdgeSounds;
@@ -359,7 +369,7 @@ std::shared_ptr<OsuHitObject> BuildSpinner(_Fields fields, _Scratch&)
 std::shared_ptr<OsuHitObject> BuildHold(_Fields, _Scratch& scratch)
 {
     auto hold = std::make_shared<OsuHold>();
-    hold->EndTime = static_cast<std::int32_t>(ReadSigned(scratch.Extras.front()));
+    hold->EndTime = static_cast<std::int32_t>(ReadSigned(scratch.Extras.First));
     return hold;
 }
 
@@ -454,6 +464,19 @@ void ReadTimingPointLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& s
     point.KiaiMode = ReadUnsigned(fields[7]) != 0;
 }
 
+// Without quotes in the field only its first and last colon matter: no need to cut it all.
+_Extras CutExtras(std::string_view field, std::vector<std::string_view>& pieces)
+{
+    if (field.find('"') == std::string_view::npos) {
+        const std::size_t first = field.find(':');
+        if (first == std::string_view::npos)
+            return {field, field, 1};
+        return {field.substr(0, first), field.substr(field.rfind(':') + 1), 2};
+    }
+    SplitFields(field, ':', pieces);
+    return {pieces.front(), pieces.back(), std::min<std::size_t>(pieces.size(), 2)};
+}
+
 // "x,y,time,type,hitSound[,kind's fields][,extras]". The extras are the last field cut at
 // colons; where that field is the hit-sample field, a last piece other than "" or "0" names
 // the sample.
@@ -473,7 +496,7 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scr
         Fail("[HitObjects] Unknown HitObject type: ", number);
     }
 
-    SplitFields(fields.back(), ':', scratch.Extras);
+    scratch.Extras = CutExtras(fields.back(), scratch.ExtraPieces);
     std::shared_ptr<OsuHitObject> object = kind->Build(fields, scratch);
     object->X = static_cast<std::uint16_t>(ReadUnsigned(fields[0]));
     object->Y = static_cast<std::uint16_t>(ReadUnsigned(fields[1]));
@@ -481,8 +504,8 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scr
     object->HitSound = static_cast<std::uint8_t>(ReadUnsigned(fields[4]));
     object->NewCombo = (type & 4) != 0;
 
-    const std::string_view sample = scratch.Extras.back();
-    const bool namesSample = fields.size() >= kind->SampleFieldCount && scratch.Extras.size() >= kind->SamplePieceCount;
+    const std::string_view sample = scratch.Extras.Last;
+    const bool namesSample = fields.size() >= kind->SampleFieldCount && scratch.Extras.Pieces >= kind->SamplePieceCount;
     if (namesSample && !sample.empty() && sample != "0")
         object->SampleFilename = scratch.SampleTexts(sample);
     beatmap.HitObjects.push_back(std::move(object));

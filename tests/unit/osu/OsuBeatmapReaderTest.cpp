@@ -156,6 +156,8 @@ const ReadCase ReadCases[] = {
         "HitObject 65535,1,-2000,1,8,0:0:0:0:\n"},
     {"Hold", "[HitObjects]\n64,192,1000,128,0,1500:0:0:0:70:kick.wav\n",
         "HitObject 64,192,1000,128,0,1500:0:0:0:0:kick.wav\n"},
+    {"HoldSampleWithAColonInQuotes", "[HitObjects]\n64,192,1000,128,0,1500:0:0:0:70:\"a:b.wav\"\n",
+        "HitObject 64,192,1000,128,0,1500:0:0:0:0:\"a:b.wav\"\n"},
     {"HoldWithoutSample", "[HitObjects]\n448,192,1000,132,2,1500:0:0:0:0:\n",
         "HitObject 448,192,1000,132,2,1500:0:0:0:0:\n"},
     {"HoldWithoutExtrasTakesTheLastField", "[HitObjects]\n64,192,1000,128,0\n",
