@@ -61,7 +61,7 @@ runs_for() {
     if [ -n "$runs" ]; then echo "$runs"
     elif [ "$1" -le 10000 ]; then echo 21
     elif [ "$1" -le 100000 ]; then echo 11
-    else echo 5
+    else echo 9
     fi
 }
 
