@@ -21,21 +21,9 @@ const char* const GenerateBmsBeatmapSignature =
     "std::char_traits<char>,class std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
     "std::char_traits<char>,class std::allocator<char> > > > &)";
 
-constexpr double MeasureCount = Bms::BmsSectionId::MaxValue + 1.0;
-
-// Only for 0 <= position < 1000: the fraction lies in [0, 1), and its product with the grid
-// size stays below the grid size but for rounding, which the bound catches.
-Tick TickInRange(double position, std::uint8_t gridSize)
-{
-    const double measure = std::floor(position);
-    const auto slot = static_cast<unsigned>((position - measure) * gridSize);
-    const unsigned lastSlot = gridSize - 1u;
-    return static_cast<Tick>(measure) * gridSize + (slot < lastSlot ? slot : lastSlot);
-}
-
 } // namespace
 
-Tick TickOf(double position, std::uint8_t gridSize)
+void FailOutsideChart(double position)
 {
     if (!std::isfinite(position))
         throw TscException(std::string("in ") + GenerateBmsBeatmapSignature +
@@ -44,16 +32,7 @@ Tick TickOf(double position, std::uint8_t gridSize)
     // measure the error names the true measure number, taken before any narrowing.
     if (position < 0.0)
         ThrowMeasureOutOfRange(65535.0);
-    if (position >= MeasureCount)
-        ThrowMeasureOutOfRange(std::floor(position));
-    return TickInRange(position, gridSize);
-}
-
-std::optional<Tick> TickInChart(double position, std::uint8_t gridSize)
-{
-    if (!(position >= 0.0 && position < MeasureCount))
-        return std::nullopt;
-    return TickInRange(position, gridSize);
+    ThrowMeasureOutOfRange(std::floor(position));
 }
 
 } // namespace Tapscribe::_Detail

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "bms/BmsIds.h"
+
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -10,13 +13,39 @@ namespace Tapscribe::_Detail {
 // at most 255 slots need 18 bits; 32 keep a list of millions of placements small.
 using Tick = std::int32_t;
 
+constexpr double ChartMeasures = Bms::BmsSectionId::MaxValue + 1.0;
+
+// Only for 0 <= position < 1000: the fraction lies in [0, 1), and its product with the grid
+// size stays below the grid size but for rounding, which the bound catches.
+inline Tick TickInRange(double position, std::uint8_t gridSize)
+{
+    const double measure = std::floor(position);
+    const auto slot = static_cast<unsigned>((position - measure) * gridSize);
+    const unsigned lastSlot = gridSize - 1u;
+    return static_cast<Tick>(measure) * gridSize + static_cast<Tick>(slot < lastSlot ? slot : lastSlot);
+}
+
+// Fails for a position outside the chart, as TickOf says.
+[[noreturn]] void FailOutsideChart(double position);
+
 // The tick a position falls into: its measure and the slot its fraction of the measure lies
 // in. Fails with the converter's error for a position that is not a finite number, and with
-// the measure-number range error below measure 0 or beyond measure 999.
-Tick TickOf(double position, std::uint8_t gridSize);
+// the measure-number range error below measure 0 or beyond measure 999. Inline: it runs once
+// for every note.
+inline Tick TickOf(double position, std::uint8_t gridSize)
+{
+    if (!(position >= 0.0 && position < ChartMeasures))
+        FailOutsideChart(position);
+    return TickInRange(position, gridSize);
+}
 
 // The same for a position inside the chart's 1000 measures; nothing for any other.
-std::optional<Tick> TickInChart(double position, std::uint8_t gridSize);
+inline std::optional<Tick> TickInChart(double position, std::uint8_t gridSize)
+{
+    if (!(position >= 0.0 && position < ChartMeasures))
+        return std::nullopt;
+    return TickInRange(position, gridSize);
+}
 
 // "no note after a tempo change lies before the change's slot": each tick is raised to the
 // slot of the last tempo change before it, so that ticks never go backwards along the list.
