@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -221,13 +222,21 @@ private:
         return text;
     }
 
-    // FNV-1a: a few cycles for a short name, where the map's hash and bucket search cost tens.
+    // A few cycles, where the map's hash and bucket search cost tens: the length and the first
+    // and last eight bytes, which hold what tells "kick03.wav" from "kick04.wav". Names that
+    // differ only in their middle share a slot and take turns in it.
     static std::size_t QuickHash(std::string_view name)
     {
-        std::uint32_t hash = 2166136261u;
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        return hash;
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        const std::size_t size = name.size();
+        const std::size_t part = size < 8 ? size : 8;
+        if (part != 0) {
+            std::memcpy(&head, name.data(), part);
+            std::memcpy(&tail, name.data() + size - part, part);
+        }
+        const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ size;
+        return static_cast<std::size_t>(mixed ^ (mixed >> 29) ^ (mixed >> 47));
     }
 
     static constexpr std::size_t SampleLimit = 1 << 16;
