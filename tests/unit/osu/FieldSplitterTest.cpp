@@ -35,6 +35,14 @@ const SplitCase SplitCases[] = {
     {"1500:0:0:0:70:kick.wav", ':', {"1500", "0", "0", "0", "70", "kick.wav"}},
     {"1500:0:0:0:0:", ':', {"1500", "0", "0", "0", "0", ""}},
     {"a,b", ':', {"a,b"}},
+    // Lines longer than the 16 characters the splitter looks at together: delimiters on both
+    // sides of the 16th, a quote first met beyond it, a delimiter as the last character.
+    {"64,192,1000,128,0,1500:0:0:0:70:kick.wav", ',', {"64", "192", "1000", "128", "0", "1500:0:0:0:70:kick.wav"}},
+    {"aaaaaaaaaaaaaaa,b,ccccccccccccccc,", ',', {"aaaaaaaaaaaaaaa", "b", "ccccccccccccccc", ""}},
+    {"0123456789abcdef,0123456789abcdef", ',', {"0123456789abcdef", "0123456789abcdef"}},
+    {"Sample,2500,0,\"sound, effect.wav\",70", ',', {"Sample", "2500", "0", "\"sound, effect.wav\"", "70"}},
+    {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"x,y\"", ',',
+        {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "\"x,y\""}},
 };
 
 TEST(FieldSplitter, SplitsOutsideQuotes)
