@@ -30,7 +30,7 @@ bool SplitUnquoted(std::string_view text, char delimiter, std::vector<std::strin
         auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, delimiters)));
         for (; found != 0; found &= found - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found));
-            pieces.push_back(text.substr(start, at - start));
+            pieces.emplace_back(data + start, at - start);
             start = at + 1;
         }
     }
@@ -39,21 +39,21 @@ bool SplitUnquoted(std::string_view text, char delimiter, std::vector<std::strin
         if (data[i] == '"')
             return false;
         if (data[i] == delimiter) {
-            pieces.push_back(text.substr(start, i - start));
+            pieces.emplace_back(data + start, i - start);
             start = i + 1;
         }
     }
-    pieces.push_back(text.substr(start));
+    pieces.emplace_back(data + start, size - start);
     return true;
 }
 
 } // namespace
 
-void SplitFields(std::string_view text, char delimiter, std::vector<std::string_view>& pieces)
+bool SplitFields(std::string_view text, char delimiter, std::vector<std::string_view>& pieces)
 {
     pieces.clear();
     if (SplitUnquoted(text, delimiter, pieces))
-        return;
+        return false;
     pieces.clear();
     bool quoted = false;
     std::size_t start = 0;
@@ -67,6 +67,7 @@ void SplitFields(std::string_view text, char delimiter, std::vector<std::string_
         }
     }
     pieces.push_back(text.substr(start));
+    return true;
 }
 
 std::string_view StripQuotes(std::string_view text)

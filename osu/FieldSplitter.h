@@ -8,7 +8,8 @@ namespace Osu::_Detail {
 // Cuts text at every delimiter that is not inside double quotes; the quotes stay in the
 // pieces. Always yields at least one piece: "" gives {""}, "a," gives {"a", ""}.
 // The pieces view into text; the vector is cleared first so that callers can reuse it.
-void SplitFields(std::string_view text, char delimiter, std::vector<std::string_view>& pieces);
+// Returns whether the text holds a quote.
+bool SplitFields(std::string_view text, char delimiter, std::vector<std::string_view>& pieces);
 
 // "\"bg.jpg\"" gives "bg.jpg". A text of two or more characters that opens with a double
 // quote loses its first and last character, whatever the last one is; others are unchanged.

@@ -474,9 +474,10 @@ void ReadTimingPointLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& s
 }
 
 // Without quotes in the field only its first and last colon matter: no need to cut it all.
-_Extras CutExtras(std::string_view field, std::vector<std::string_view>& pieces)
+// quotes: whether the line holds any.
+_Extras CutExtras(std::string_view field, bool quotes, std::vector<std::string_view>& pieces)
 {
-    if (field.find('"') == std::string_view::npos) {
+    if (!quotes) {
         const std::size_t first = field.find(':');
         if (first == std::string_view::npos)
             return {field, field, 1};
@@ -492,7 +493,7 @@ _Extras CutExtras(std::string_view field, std::vector<std::string_view>& pieces)
 void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scratch)
 {
     std::vector<std::string_view>& fields = scratch.Fields;
-    SplitFields(line, ',', fields);
+    const bool quotes = SplitFields(line, ',', fields);
     if (fields.size() < HitObjectMinFieldCount)
         Fail(HitObjectSyntaxError);
 
@@ -505,7 +506,7 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, _Scratch& scr
         Fail("[HitObjects] Unknown HitObject type: ", number);
     }
 
-    scratch.Extras = CutExtras(fields.back(), scratch.ExtraPieces);
+    scratch.Extras = CutExtras(fields.back(), quotes, scratch.ExtraPieces);
     std::shared_ptr<OsuHitObject> object = kind->Build(fields, scratch);
     object->X = static_cast<std::uint16_t>(ReadUnsigned(fields[0]));
     object->Y = static_cast<std::uint16_t>(ReadUnsigned(fields[1]));

@@ -49,8 +49,9 @@ TEST(FieldSplitter, SplitsOutsideQuotes)
 {
     std::vector<std::string_view> pieces{"left over"};
     for (const SplitCase& row : SplitCases) {
-        SplitFields(row.Text, row.Delimiter, pieces);
+        const bool quotes = SplitFields(row.Text, row.Delimiter, pieces);
         EXPECT_EQ(pieces, row.Pieces) << "\"" << row.Text << "\" at '" << row.Delimiter << "'";
+        EXPECT_EQ(quotes, row.Text.find('"') != std::string_view::npos) << "\"" << row.Text << "\"";
     }
 }
 
