@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <queue>
@@ -198,17 +197,14 @@ private:
 };
 
 // The hit objects' notes in list order.
-std::vector<Note> ObjectNotesInListOrder(const Osu::OsuBeatmap& beatmap, ObjectNoteMaker& make)
+void AppendObjectNotesInListOrder(const Osu::OsuBeatmap& beatmap, ObjectNoteMaker& make, std::vector<Note>& notes)
 {
-    std::vector<Note> notes;
-    notes.reserve(2 * beatmap.HitObjects.size());
     for (std::size_t place = 0; place < beatmap.HitObjects.size(); ++place) {
         const ObjectNotes made = make(place);
         if (made.IsHold)
             notes.push_back(made.End);
         notes.push_back(made.Start);
     }
-    return notes;
 }
 
 // Time as an unsigned key of the same order: the sign bit flipped.
@@ -339,15 +335,16 @@ std::vector<TscConverter::_Note> TscConverter::_GenerateNotes(const Osu::OsuBeat
         throw NotesError("Key map size mismatched");
     ObjectNoteMaker make(beatmap, _Settings, wavs, keyCount);
 
+    const std::size_t mostNotes = MostNotes(beatmap, early);
     std::vector<_Note> notes;
-    notes.reserve(MostNotes(beatmap, early));
+    notes.reserve(mostNotes);
     if (MergeObjectsInTimeOrder(beatmap, make, early, notes))
         return notes;
-    std::vector<_Note> objectNotes = ObjectNotesInListOrder(beatmap, make);
-    SortByTime(objectNotes);
-    notes.clear();
-    std::merge(early.begin(), early.end(), objectNotes.begin(), objectNotes.end(), std::back_inserter(notes),
-               [](const _Note& a, const _Note& b) { return a.Time < b.Time; });
+    // The early notes already sorted keep their order in a stable sort.
+    notes = std::move(early);
+    notes.reserve(mostNotes);
+    AppendObjectNotesInListOrder(beatmap, make, notes);
+    SortByTime(notes);
     return notes;
 }
 
