@@ -41,19 +41,17 @@ std::vector<std::string> TscConverter::_GenerateWavs(const Osu::OsuBeatmap& beat
     NameSet names;
     names.Add(beatmap.AudioFilename); // also when empty: the song note needs an id
     if (_Settings.UseKeySounds) {
-        // Objects that name one file mostly share its text: each text is looked at once.
-        std::unordered_set<const std::string*> texts;
-        auto seen = std::make_unique<_Detail::TextMemo<bool>>();
+        // Objects that name one file mostly share its text: a text just added is not added again.
+        auto added = std::make_unique<_Detail::TextMemo<bool>>();
         for (const auto& object : beatmap.HitObjects) {
             const std::string* text = object->SampleFilename.get();
             if (!text)
                 continue;
-            auto& slot = seen->For(text);
+            auto& slot = added->For(text);
             if (slot.Text == text)
                 continue;
             slot.Text = text;
-            if (texts.insert(text).second)
-                names.Add(*text);
+            names.Add(*text);
         }
     }
     if (_Settings.UseEventSounds)

@@ -63,10 +63,9 @@ Bms::BmsReferenceId IdOf(const std::vector<T>& list, const U& value)
     return _Detail::ReferenceIdOf(std::uint64_t{_Detail::PlaceOf(list, value)} + 1);
 }
 
-// Every sound a key plays is found by its name once; the reader gives objects that name the
-// same file one shared text, so later objects are found by the text's address. A map of a
-// million notes uses a few hundred key sounds. An id out of range still fails at the first
-// note that needs it.
+// Every sound a key plays is found by its name once. The reader gives objects that name the
+// same file one shared text, so most objects are answered by the text's address, without
+// hashing the name. An id out of range still fails at the first note that needs it.
 class KeySoundIds {
 public:
     explicit KeySoundIds(const std::vector<std::string>& wavs) : _Wavs(wavs) {}
@@ -74,14 +73,9 @@ public:
     Bms::BmsReferenceId operator()(const std::string& name)
     {
         auto& recent = _Recent->For(&name);
-        if (recent.Text == &name)
-            return recent.Remembered;
-        const auto seen = _ByText.find(&name);
-        const Bms::BmsReferenceId id = seen != _ByText.end() ? seen->second : ByName(name);
-        if (seen == _ByText.end())
-            _ByText.emplace(&name, id);
-        recent = {&name, id};
-        return id;
+        if (recent.Text != &name)
+            recent = {&name, ByName(name)};
+        return recent.Remembered;
     }
 
 private:
@@ -97,7 +91,6 @@ private:
 
     const std::vector<std::string>& _Wavs;
     std::unique_ptr<_Detail::TextMemo<Bms::BmsReferenceId>> _Recent = std::make_unique<_Detail::TextMemo<Bms::BmsReferenceId>>();
-    std::unordered_map<const std::string*, Bms::BmsReferenceId> _ByText;
     std::unordered_map<std::string_view, Bms::BmsReferenceId> _ByName;
 };
 
