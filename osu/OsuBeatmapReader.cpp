@@ -2,6 +2,7 @@
 
 #include "osu/AppendNumber.h"
 #include "osu/FieldSplitter.h"
+#include "osu/LineReader.h"
 #include "osu/NumberReaders.h"
 #include "osu/OsuException.h"
 
@@ -572,9 +573,8 @@ _Section FindSection(std::string_view header)
 }
 
 // Lines written with CR LF keep no carriage return, even a last line without a line feed.
-std::string_view WithoutCarriageReturn(const std::string& buffer)
+std::string_view WithoutCarriageReturn(std::string_view line)
 {
-    std::string_view line = buffer;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return line;
@@ -597,10 +597,11 @@ std::istream& OsuBeatmapReader::operator()(std::istream& stream, OsuBeatmap& bea
     beatmap = OsuBeatmap();
     _Section section = _Section::Header;
     _Scratch scratch;
-    std::string buffer;
+    LineReader lines(stream);
+    std::string_view read;
     bool firstLine = true;
-    while (std::getline(stream, buffer)) {
-        std::string_view line = WithoutCarriageReturn(buffer);
+    while (lines.Next(read)) {
+        std::string_view line = WithoutCarriageReturn(read);
         if (firstLine)
             line = WithoutByteOrderMark(line);
         firstLine = false;
