@@ -33,9 +33,8 @@ struct HoldNotes {
 struct PlacedNotes {
     std::vector<Placement> Placements; // one per note, in list order
     std::vector<std::size_t> Tempos;   // places of the tempo changes, in list order
-    // Where ticks never fall along the list: every pair of notes of one hit object on one
-    // channel with no other note of that channel between them, first note first, in the order
-    // of their second notes. Empty otherwise.
+    // Every pair of notes of one hit object on one channel with no other note of that channel
+    // between them, first note first, in the order of their second notes.
     std::vector<HoldNotes> Pairs;
     std::size_t HitObjectNotes = 0; // notes of the beatmap's hit objects
     bool TicksInOrder = true;

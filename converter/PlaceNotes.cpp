@@ -59,8 +59,6 @@ PlacedNotes PlaceNotes(const std::vector<TscConverter::_Note>& notes, std::uint8
         }
         placed.Placements.push_back({at, note.Id, note.Channel, false});
     }
-    if (!placed.TicksInOrder)
-        placed.Pairs.clear();
     return placed;
 }
 

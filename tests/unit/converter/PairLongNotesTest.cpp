@@ -139,4 +139,35 @@ TEST(PairLongNotes, EveryHoldStaysAPairOrBecomesATap)
         }
 }
 
+// Where ticks fall along the list (positions run backwards after a negative beat length), the
+// holds of a lane pair in tick order, not list order: B, listed after A, starts first and ends
+// before A starts, so both stay holds.
+TEST(PairLongNotes, HoldsPairInTickOrderWhereTicksFall)
+{
+    Lanes lanes;
+    lanes.Beatmap.HitObjects = {Hold(0, 500, 600), Hold(0, 400, 450)};
+    const std::pair<std::size_t, Tick> moments[] = {{0, 50}, {0, 60}, {1, 40}, {1, 45}};
+    for (const auto& [object, at] : moments) {
+        Note note;
+        note.Channel = 51;
+        note.Id = Id(1);
+        note.Position = (static_cast<double>(at) + 0.5) / 192;
+        note.Origin = Origin::HitObject;
+        note.Index = object;
+        lanes.Notes.push_back(note);
+        lanes.Placements.push_back({at, Id(1), 51, false});
+    }
+    Tapscribe::_Detail::PlacedNotes placed = Tapscribe::_Detail::PlaceNotes(lanes.Notes, 192, 2);
+    Tapscribe::_Detail::PairLongNotes(lanes.Beatmap, lanes.Notes, placed);
+    std::vector<Tick> ticks;
+    std::vector<std::uint8_t> channels;
+    for (const Placement& placement : placed.Placements) {
+        ticks.push_back(placement.At);
+        channels.push_back(placement.Channel);
+        EXPECT_FALSE(placement.Dropped);
+    }
+    EXPECT_EQ(ticks, (std::vector<Tick>{50, 60, 40, 45}));
+    EXPECT_EQ(channels, (std::vector<std::uint8_t>{51, 51, 51, 51}));
+}
+
 } // namespace
