@@ -13,7 +13,6 @@ namespace {
 using Note = TscConverter::_Note;
 
 
-using Hold = HoldNotes;
 
 const Osu::OsuHold* HoldOf(const Osu::OsuBeatmap& beatmap, const Note& note)
 {
@@ -26,11 +25,11 @@ const Osu::OsuHold* HoldOf(const Osu::OsuBeatmap& beatmap, const Note& note)
 // of an object pairs it with the first, in one pass and without asking every object its kind.
 // Of the two, the first in the list is the start unless the hold ends no later than it starts
 // (its end note was made first).
-std::vector<Hold> FindHolds(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes)
+std::vector<HoldNotes> FindHolds(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes)
 {
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> firstNote(beatmap.HitObjects.size(), none); // place of each object's first note
-    std::vector<Hold> holds;
+    std::vector<HoldNotes> holds;
     for (std::size_t place = 0; place < notes.size(); ++place) {
         const Note& note = notes[place];
         if (note.Origin != TscConverter::_NoteOrigin::HitObject || note.Index >= firstNote.size())
@@ -43,8 +42,9 @@ std::vector<Hold> FindHolds(const Osu::OsuBeatmap& beatmap, const std::vector<No
         const Osu::OsuHold* hold = HoldOf(beatmap, note);
         if (!hold)
             continue;
-        holds.push_back(hold->EndTime > hold->Time ? Hold{first, place, notes[first].Channel, static_cast<std::size_t>(note.Index)}
-                                                   : Hold{place, first, notes[first].Channel, static_cast<std::size_t>(note.Index)});
+        const auto object = static_cast<std::size_t>(note.Index);
+        holds.push_back(hold->EndTime > hold->Time ? HoldNotes{first, place, notes[first].Channel, object}
+                                                   : HoldNotes{place, first, notes[first].Channel, object});
     }
     return holds;
 }
@@ -52,19 +52,19 @@ std::vector<Hold> FindHolds(const Osu::OsuBeatmap& beatmap, const std::vector<No
 // Ordered by channel, then start tick, then start place. The holds of one channel come in
 // nearly that order already (they do not overlap in a well-formed beatmap), so a counting pass
 // by channel and a check per channel replace sorting them all.
-std::vector<Hold> ByChannelAndStart(const std::vector<Hold>& holds, const std::vector<Placement>& placements)
+std::vector<HoldNotes> ByChannelAndStart(const std::vector<HoldNotes>& holds, const std::vector<Placement>& placements)
 {
     std::array<std::size_t, 257> first{};
-    for (const Hold& hold : holds)
+    for (const HoldNotes& hold : holds)
         ++first[hold.Channel + 1u];
     for (std::size_t channel = 1; channel < first.size(); ++channel)
         first[channel] += first[channel - 1];
-    std::vector<Hold> ordered(holds.size());
+    std::vector<HoldNotes> ordered(holds.size());
     std::array<std::size_t, 256> next{};
     std::copy(first.begin(), first.end() - 1, next.begin());
-    for (const Hold& hold : holds)
+    for (const HoldNotes& hold : holds)
         ordered[next[hold.Channel]++] = hold;
-    const auto earlier = [&](const Hold& a, const Hold& b) {
+    const auto earlier = [&](const HoldNotes& a, const HoldNotes& b) {
         const Tick atA = placements[a.Start].At;
         const Tick atB = placements[b.Start].At;
         return atA != atB ? atA < atB : a.Start < b.Start;
@@ -81,7 +81,7 @@ std::vector<Hold> ByChannelAndStart(const std::vector<Hold>& holds, const std::v
 // Keeps the holds of each channel pairs, from the last hold to the first, so that each hold
 // knows where the next hold of its channel that stays a long note starts. The holds come by
 // start tick, then start place, within each channel.
-void KeepPairs(const std::vector<Hold>& holds, std::vector<Placement>& placements)
+void KeepPairs(const std::vector<HoldNotes>& holds, std::vector<Placement>& placements)
 {
     std::array<Tick, 256> nextStart;
     nextStart.fill(std::numeric_limits<Tick>::max());
@@ -103,7 +103,7 @@ void KeepPairs(const std::vector<Hold>& holds, std::vector<Placement>& placement
 // Whether every hold ends after it starts, so that its first note is its start. The objects
 // lie scattered in memory: each is fetched a few holds before its turn, so that the waits for
 // memory overlap.
-bool EveryHoldStartsFirst(const Osu::OsuBeatmap& beatmap, const std::vector<Hold>& holds)
+bool EveryHoldStartsFirst(const Osu::OsuBeatmap& beatmap, const std::vector<HoldNotes>& holds)
 {
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < holds.size(); ++i) {
