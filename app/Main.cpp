@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
+#include "app/ChartFormat.h"
 #include "app/OutputFile.h"
 #include "app/Settings.h"
 #include "bms/BmsBeatmap.h"
 #include "bms/BmsException.h"
+#include "bmson/BmsonException.h"
 #include "converter/KeyCount.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 
 #ifdef TAPSCRIBE_MIMALLOC
@@ -40,6 +43,15 @@ void OpenInput(std::ifstream& input, const std::string& path)
         input.open(path);
     if (!input.is_open() || input.fail())
         throw TscException("Could not open file at " + path);
+}
+
+// The chart as the text of its format.
+std::string ChartText(const Tapscribe::TscConverter& converter, const Osu::OsuBeatmap& beatmap,
+                      Tapscribe::ChartFormat format)
+{
+    if (format == Tapscribe::ChartFormat::Bmson)
+        return converter.ConvertToBmson(beatmap).ToString();
+    return converter.Convert(beatmap).ToString();
 }
 
 std::string OutputPath(const po::variables_map& options, const std::string& inputPath)
@@ -93,7 +105,8 @@ int Run(int argc, char* argv[])
     OpenInput(input, inputPath);
 
     const std::string outputPath = OutputPath(options, inputPath);
-    if (!EndsWith(outputPath, ".bms"))
+    const std::optional<Tapscribe::ChartFormat> format = Tapscribe::FormatOfOutput(outputPath);
+    if (!format)
         throw TscException("Output file type must be .bms");
     Tapscribe::OutputFile output(outputPath);
 
@@ -104,11 +117,9 @@ int Run(int argc, char* argv[])
         throw TscException("Could not read file at " + inputPath);
 
     const Tapscribe::TscConverterSettings settings =
-        Tapscribe::MakeSettings(options, Tapscribe::KeyCount(beatmap.CircleSize));
+        Tapscribe::MakeSettings(options, Tapscribe::KeyCount(beatmap.CircleSize), *format);
     const Tapscribe::TscConverter converter(settings);
-    const Bms::BmsBeatmap chart = converter.Convert(beatmap);
-
-    std::string text = chart.ToString();
+    std::string text = ChartText(converter, beatmap, *format);
     text += '\n';
     output.Commit(text);
     return 0;
@@ -131,6 +142,8 @@ int main(int argc, char* argv[])
     } catch (const Osu::OsuException& error) {
         return ReportError(error.Message);
     } catch (const Bms::BmsException& error) {
+        return ReportError(error.Message);
+    } catch (const Bmson::BmsonException& error) {
         return ReportError(error.Message);
     } catch (const TscException& error) {
         return ReportError(error.Message);

@@ -1,9 +1,11 @@
 #include "app/Settings.h"
 
+#include "app/BmsonLayouts.h"
 #include "app/KeyMapPresets.h"
 #include "converter/TscException.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace po = boost::program_options;
@@ -12,7 +14,15 @@ namespace Tapscribe {
 
 namespace {
 
-void ChooseKeyMap(const po::variables_map& options, std::uint8_t keyCount, TscConverterSettings& settings)
+void TakeLayout(BmsonLayout layout, TscConverterSettings& settings)
+{
+    settings.KeyMap = std::move(layout.KeyMap);
+    settings.Lanes = std::move(layout.Lanes);
+    settings.ModeHint = std::move(layout.ModeHint);
+}
+
+void ChooseKeyMap(const po::variables_map& options, std::uint8_t keyCount, ChartFormat format,
+                  TscConverterSettings& settings)
 {
     if (options.count("key-map"))
         for (int channel : options["key-map"].as<std::vector<int>>()) {
@@ -27,7 +37,17 @@ void ChooseKeyMap(const po::variables_map& options, std::uint8_t keyCount, TscCo
     }
     if (options.count("key-map-default") && !settings.KeyMap.empty())
         throw TscException("Key maps are in conflict.");
-    // Also after an empty O2Mania layout: such key counts fall back to the default one.
+    // Also after an empty O2Mania layout: such key counts fall back to the default one, which
+    // for bmson is the layout of the key count unless the BMS default is asked for by name.
+    if (format == ChartFormat::Bmson) {
+        if (settings.KeyMap.empty() && !options.count("key-map-default"))
+            TakeLayout(DefaultBmsonLayout(keyCount), settings);
+        else
+            TakeLayout(BmsonLayoutOf(settings.KeyMap.empty() ? MakeKeyMap(keyCount, false, true, false)
+                                                             : settings.KeyMap),
+                       settings);
+        return;
+    }
     if (settings.KeyMap.empty())
         settings.KeyMap = MakeKeyMap(keyCount, false, true, false);
 }
@@ -79,10 +99,10 @@ void ChooseOffset(const po::variables_map& options, TscConverterSettings& settin
 
 } // namespace
 
-TscConverterSettings MakeSettings(const po::variables_map& options, std::uint8_t keyCount)
+TscConverterSettings MakeSettings(const po::variables_map& options, std::uint8_t keyCount, ChartFormat format)
 {
     TscConverterSettings settings;
-    ChooseKeyMap(options, keyCount, settings);
+    ChooseKeyMap(options, keyCount, format, settings);
     ChooseGridSize(options, settings);
     ChooseSwitches(options, settings);
     ChooseFixedTempo(options, settings);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "bms/BmsBeatmap.h"
+#include "bmson/BmsonBeatmap.h"
 #include "bms/BmsIds.h"
+#include "converter/PulseMap.h"
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 
@@ -14,13 +16,16 @@
 
 namespace Tapscribe {
 
-// Derives a BMS chart from an osu!mania beatmap in six steps, printing a progress line
-// before each.
+// Derives a BMS or a bmson chart from an osu!mania beatmap in six steps, printing a progress
+// line before each.
 class TscConverter {
 public:
     explicit TscConverter(const TscConverterSettings& settings) : _Settings(settings) {}
 
     Bms::BmsBeatmap Convert(const Osu::OsuBeatmap& beatmap) const;
+    // The same beatmap as bmson: the lists and notes of Convert, placed on pulses instead of
+    // grid slots, with the lanes and mode of the settings.
+    Bmson::BmsonBeatmap ConvertToBmson(const Osu::OsuBeatmap& beatmap) const;
 
     enum class _NoteOrigin : std::int32_t { TimingPoint = 0, Event = 1, HitObject = 2 };
 
@@ -98,6 +103,14 @@ private:
     // meter: the beats of the measure; other than 4 it gets a length line.
     void _FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, const _ChannelGrids& channelGrids,
                        const _BgmGrid& bgmGrid, std::uint16_t meter = 4) const;
+
+    std::vector<_Detail::TempoChange> _GenerateTempoChanges(const Osu::OsuBeatmap& beatmap) const;
+    std::vector<_Note> _GenerateBmsonNotes(const Osu::OsuBeatmap& beatmap) const;
+    _Detail::PulseMap _ConvertTimeToPulse(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
+                                          const std::vector<_Detail::TempoChange>& tempos) const;
+    Bmson::BmsonBeatmap _GenerateBmsonBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
+                                              const _Detail::PulseMap& pulses, const std::vector<std::string>& wavs,
+                                              const std::vector<std::string>& bmps) const;
 
     const TscConverterSettings& _Settings;
 };

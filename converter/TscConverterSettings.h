@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tapscribe {
@@ -17,6 +18,9 @@ struct TscConverterSettings {
     bool UseKeySounds = true;
     bool UseBga = true;
     std::vector<std::uint8_t> KeyMap; // BMS channel of each column, leftmost first
+    // A bmson chart's lane (x) of each column, and the player mode those lanes belong to.
+    std::vector<std::uint8_t> Lanes;
+    std::string ModeHint;
 };
 
 } // namespace Tapscribe

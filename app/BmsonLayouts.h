@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tapscribe {
+
+// Where the columns of a beatmap go in a bmson chart: a BMS channel per column (the key map
+// of the settings) and the lane (x) that channel has in the player's mode.
+struct BmsonLayout {
+    std::vector<std::uint8_t> KeyMap;
+    std::vector<std::uint8_t> Lanes;
+    std::string ModeHint;
+};
+
+// The layout of a key count when no key map is given: 1 to 5 keys on the keys of beat-5k,
+// 6 and 7 keys on those of beat-7k, 8 keys with the first column on the scratch (as osu!'s
+// 7K+1), 9 keys on the lanes of popn-9k. Raises TscException from 10 keys up.
+BmsonLayout DefaultBmsonLayout(std::uint8_t keyCount);
+
+// The lanes of a chosen key map, as the BMS channels lie in beat-5k or beat-7k: 11 to 15 keys
+// 1 to 5, 18 and 19 keys 6 and 7, 16 the scratch. Raises TscException for channel 17, which
+// has a lane in no player.
+BmsonLayout BmsonLayoutOf(const std::vector<std::uint8_t>& keyMap);
+
+} // namespace Tapscribe

@@ -1,0 +1,247 @@
+#include "bmson/BmsonBeatmap.h"
+
+#include "bmson/BmsonException.h"
+#include "bmson/JsonText.h"
+
+namespace Bmson {
+
+using _Detail::AppendJsonInteger;
+using _Detail::AppendJsonString;
+
+namespace {
+
+const char* const ToStringSignature =
+    "class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > __cdecl "
+    "Bmson::BmsonBeatmap::ToString(void)";
+
+// One JSON object after another: the writer keeps the commas and line ends in one place.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& json) : _Json(json) {}
+
+    // `"key": ` on a line of its own depth.
+    void Key(std::string_view key)
+    {
+        _NextItem();
+        AppendJsonString(_Json, key);
+        _Json += ": ";
+    }
+
+    void Text(std::string_view key, std::string_view text)
+    {
+        Key(key);
+        AppendJsonString(_Json, text);
+    }
+
+    void Integer(std::string_view key, std::int64_t value)
+    {
+        Key(key);
+        AppendJsonInteger(_Json, value);
+    }
+
+    void Number(std::string_view key, double value, const char* what)
+    {
+        Key(key);
+        if (!_Detail::AppendJsonNumber(_Json, value))
+            throw BmsonException(std::string("in ") + ToStringSignature + ": " + what + " is not a finite number");
+    }
+
+    // An array item or a nested value starts with this.
+    void Item() { _NextItem(); }
+
+    void Open(char bracket)
+    {
+        _Json += bracket;
+        _Depth.push_back(true);
+    }
+
+    void Close(char bracket)
+    {
+        const bool empty = _Depth.back();
+        _Depth.pop_back();
+        if (!empty)
+            _LineEnd();
+        _Json += bracket;
+    }
+
+    std::string& Json() { return _Json; }
+
+private:
+    void _NextItem()
+    {
+        if (!_Depth.back())
+            _Json += ',';
+        _Depth.back() = false;
+        _LineEnd();
+    }
+
+    void _LineEnd()
+    {
+        _Json += '\n';
+        _Json.append(2 * _Depth.size(), ' ');
+    }
+
+    std::string& _Json;
+    std::vector<bool> _Depth; // per open bracket: nothing written in it yet
+};
+
+void WriteInfo(JsonWriter& out, const BmsonInfo& info)
+{
+    out.Key("info");
+    out.Open('{');
+    out.Text("title", info.Title);
+    out.Text("artist", info.Artist);
+    out.Key("subartists");
+    out.Open('[');
+    for (const std::string& name : info.Subartists) {
+        out.Item();
+        AppendJsonString(out.Json(), name);
+    }
+    out.Close(']');
+    out.Text("genre", info.Genre);
+    out.Text("mode_hint", info.ModeHint);
+    out.Text("chart_name", info.ChartName);
+    out.Integer("level", info.Level);
+    out.Number("init_bpm", info.InitBpm, "Initial BPM");
+    out.Number("judge_rank", info.JudgeRank, "Judge rank");
+    out.Number("total", info.Total, "Total");
+    out.Text("back_image", info.BackImage);
+    out.Text("eyecatch_image", info.EyecatchImage);
+    out.Integer("resolution", info.Resolution);
+    out.Close('}');
+}
+
+// `{"y": 0, "bpm": 120}` and the like: small objects on one line each.
+void AppendPair(std::string& json, const char* first, std::int64_t y, const char* second, std::int64_t value)
+{
+    json += "{\"";
+    json += first;
+    json += "\": ";
+    AppendJsonInteger(json, y);
+    json += ", \"";
+    json += second;
+    json += "\": ";
+    AppendJsonInteger(json, value);
+    json += '}';
+}
+
+template <class Event>
+void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>& events, const char* field,
+                      double Event::*value, const char* what)
+{
+    out.Key(key);
+    out.Open('[');
+    for (const Event& event : events) {
+        out.Item();
+        out.Json() += "{\"y\": ";
+        AppendJsonInteger(out.Json(), event.Y);
+        out.Json() += ", \"";
+        out.Json() += field;
+        out.Json() += "\": ";
+        if (!_Detail::AppendJsonNumber(out.Json(), event.*value))
+            throw BmsonException(std::string("in ") + ToStringSignature + ": " + what + " is not a finite number");
+        out.Json() += '}';
+    }
+    out.Close(']');
+}
+
+void WriteLines(JsonWriter& out, const std::vector<std::int32_t>& lines)
+{
+    out.Key("lines");
+    out.Open('[');
+    for (const std::int32_t y : lines) {
+        out.Item();
+        out.Json() += "{\"y\": ";
+        AppendJsonInteger(out.Json(), y);
+        out.Json() += '}';
+    }
+    out.Close(']');
+}
+
+void AppendNote(std::string& json, const BmsonNote& note)
+{
+    json += "{\"x\": ";
+    AppendJsonInteger(json, note.X);
+    json += ", \"y\": ";
+    AppendJsonInteger(json, note.Y);
+    json += ", \"l\": ";
+    AppendJsonInteger(json, note.L);
+    json += ", \"c\": false}";
+}
+
+void WriteSoundChannels(JsonWriter& out, const std::vector<BmsonSoundChannel>& channels)
+{
+    out.Key("sound_channels");
+    out.Open('[');
+    for (const BmsonSoundChannel& channel : channels) {
+        out.Item();
+        out.Open('{');
+        out.Text("name", channel.Name);
+        out.Key("notes");
+        out.Open('[');
+        for (const BmsonNote& note : channel.Notes) {
+            out.Item();
+            AppendNote(out.Json(), note);
+        }
+        out.Close(']');
+        out.Close('}');
+    }
+    out.Close(']');
+}
+
+void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
+{
+    out.Key("bga");
+    out.Open('{');
+    out.Key("bga_header");
+    out.Open('[');
+    for (const BmsonBgaHeader& header : chart.BgaHeader) {
+        out.Item();
+        out.Json() += "{\"id\": ";
+        AppendJsonInteger(out.Json(), header.Id);
+        out.Json() += ", \"name\": ";
+        AppendJsonString(out.Json(), header.Name);
+        out.Json() += '}';
+    }
+    out.Close(']');
+    out.Key("bga_events");
+    out.Open('[');
+    for (const BmsonBgaEvent& event : chart.BgaEvents) {
+        out.Item();
+        AppendPair(out.Json(), "y", event.Y, "id", event.Id);
+    }
+    out.Close(']');
+    out.Close('}');
+}
+
+// Bytes per note as written, for reserving the text at once.
+constexpr std::size_t NoteBytes = 48;
+
+std::size_t NoteCount(const std::vector<BmsonSoundChannel>& channels)
+{
+    std::size_t count = 0;
+    for (const BmsonSoundChannel& channel : channels)
+        count += channel.Notes.size();
+    return count;
+}
+
+} // namespace
+
+std::string BmsonBeatmap::ToString() const
+{
+    std::string json;
+    json.reserve(4096 + NoteBytes * (NoteCount(SoundChannels) + Lines.size()));
+    JsonWriter out(json);
+    out.Open('{');
+    out.Text("version", "1.0.0");
+    WriteInfo(out, Info);
+    WriteLines(out, Lines);
+    WriteTempoEvents(out, "bpm_events", BpmEvents, "bpm", &BmsonBpmEvent::Bpm, "BPM");
+    WriteTempoEvents(out, "scroll_events", ScrollEvents, "rate", &BmsonScrollEvent::Rate, "Scroll rate");
+    WriteSoundChannels(out, SoundChannels);
+    WriteBga(out, *this);
+    out.Close('}');
+    return json;
+}
+
+} // namespace Bmson

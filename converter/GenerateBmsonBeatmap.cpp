@@ -1,0 +1,243 @@
+#include "converter/AsHold.h"
+#include "converter/BmsonTiming.h"
+#include "converter/KeyCount.h"
+#include "converter/KeySounds.h"
+#include "converter/SortedSet.h"
+#include "converter/TscConverter.h"
+#include "converter/TscException.h"
+#include "converter/Utf8Text.h"
+
+#include <array>
+#include <limits>
+
+namespace Tapscribe {
+
+namespace {
+
+using Note = TscConverter::_Note;
+using Origin = TscConverter::_NoteOrigin;
+
+const char* const GenerateBmsonBeatmapSignature =
+    "class Bmson::BmsonBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsonBeatmap(const class "
+    "Osu::OsuBeatmap &,const class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
+    "Tapscribe::TscConverter::_Note> > &,const class Tapscribe::_Detail::PulseMap &,const class "
+    "std::vector<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> >,class "
+    "std::allocator<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > > > "
+    "&,const class std::vector<class std::basic_string<char,struct std::char_traits<char>,class "
+    "std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
+    "std::char_traits<char>,class std::allocator<char> > > > &)";
+
+TscException ChartError(const std::string& reason)
+{
+    return TscException(std::string("in ") + GenerateBmsonBeatmapSignature + ": " + reason);
+}
+
+// A file name the player cannot read as UTF-8 would lose its sound or picture without a word.
+const std::string& FileName(const std::string& name)
+{
+    if (!_Detail::IsUtf8(name))
+        throw ChartError("File name is not valid UTF-8: \"" + _Detail::RepairedUtf8(name) + "\"");
+    return name;
+}
+
+// Every pulse is checked before it is narrowed to the 32 bits a player reads.
+std::int32_t Narrowed(std::int64_t pulse)
+{
+    if (pulse < 0 || pulse > _Detail::PulseMap::MaxPulse)
+        throw ChartError("The chart is too long for bmson");
+    return static_cast<std::int32_t>(pulse);
+}
+
+std::int32_t ChartPulse(const _Detail::PulseMap& pulses, double time)
+{
+    return Narrowed(pulses.PulseOf(time));
+}
+
+std::string FirstBackground(const Osu::OsuBeatmap& beatmap)
+{
+    for (const auto& event : beatmap.Events)
+        if (dynamic_cast<const Osu::OsuBackgroundEvent*>(event.get()))
+            return FileName(event->Filename);
+    return {};
+}
+
+const std::string& FirstNonEmpty(const std::string& preferred, const std::string& fallback)
+{
+    return preferred.empty() ? fallback : preferred;
+}
+
+void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
+              const _Detail::PulseMap& pulses)
+{
+    info.Title = _Detail::RepairedUtf8(FirstNonEmpty(beatmap.TitleUnicode, beatmap.Title));
+    info.Artist = _Detail::RepairedUtf8(FirstNonEmpty(beatmap.ArtistUnicode, beatmap.Artist));
+    if (!beatmap.Creator.empty())
+        info.Subartists.push_back("chart:" + _Detail::RepairedUtf8(beatmap.Creator));
+    info.ModeHint = settings.ModeHint.empty() ? "beat-7k" : settings.ModeHint;
+    info.ChartName = _Detail::RepairedUtf8(beatmap.Version);
+    info.InitBpm = pulses.InitialBpm();
+    info.BackImage = FirstBackground(beatmap);
+    info.EyecatchImage = info.BackImage;
+    info.Resolution = pulses.Resolution();
+}
+
+void FillTiming(Bmson::BmsonBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
+                const _Detail::PulseMap& pulses)
+{
+    const double start = pulses.Segments().front().Time;
+    const auto lines = _Detail::BarLineTimes(_Detail::TimingSections(beatmap, settings), start, pulses.Last());
+    if (!lines)
+        throw ChartError("Too many bar lines");
+    for (const double time : *lines) {
+        const std::int32_t pulse = ChartPulse(pulses, time);
+        if (chart.Lines.empty() || chart.Lines.back() != pulse)
+            chart.Lines.push_back(pulse);
+    }
+    for (std::size_t place = 1; place < pulses.Segments().size(); ++place) {
+        const auto& segment = pulses.Segments()[place];
+        chart.BpmEvents.push_back({Narrowed(segment.Pulse), segment.Bpm});
+    }
+    if (!settings.UseTimingPoints || !settings.UseInheritedTimingPoints)
+        return;
+    for (const _Detail::ScrollChange& change : _Detail::ScrollChanges(beatmap)) {
+        const Bmson::BmsonScrollEvent event{ChartPulse(pulses, change.Time), change.Rate};
+        if (!chart.ScrollEvents.empty() && chart.ScrollEvents.back().Y == event.Y)
+            chart.ScrollEvents.back() = event;
+        else
+            chart.ScrollEvents.push_back(event);
+    }
+}
+
+// The sound channels: one per file of the sound list, in its order, and one with no file for
+// keys without a sound, first where the list has no empty name itself. Channels left without
+// notes are dropped at the end.
+class SoundChannels {
+public:
+    SoundChannels(const std::vector<std::string>& wavs, std::vector<Bmson::BmsonSoundChannel>& channels)
+        : _Wavs(wavs), _Channels(channels), _KeySounds(wavs)
+    {
+        _Shift = wavs.empty() || !wavs.front().empty() ? 1 : 0;
+        _Channels.resize(wavs.size() + _Shift);
+        for (std::size_t place = 0; place < wavs.size(); ++place)
+            _Channels[place + _Shift].Name = FileName(wavs[place]);
+        _LastOfLane.fill({std::numeric_limits<std::size_t>::max(), 0});
+    }
+
+    std::size_t OfFile(const std::string& name) const { return _Detail::PlaceOf(_Wavs, name) + _Shift; }
+    std::size_t OfKeySound(const std::string& name) { return _KeySounds(name) + _Shift; }
+    static constexpr std::size_t Silent = 0;
+
+    void Background(std::size_t channel, std::int32_t pulse) { _Channels[channel].Notes.push_back({0, pulse, 0}); }
+
+    // Notes come in time order. Of two notes in one lane and pulse the later one plays it; the
+    // earlier one still sounds, as a background note, where a player would refuse the pair.
+    void Key(std::size_t channel, std::uint8_t lane, std::int32_t pulse, std::int32_t length)
+    {
+        Place& last = _LastOfLane[lane];
+        if (last.Channel != std::numeric_limits<std::size_t>::max()) {
+            Bmson::BmsonNote& earlier = _Channels[last.Channel].Notes[last.Note];
+            if (earlier.Y == pulse) {
+                earlier.X = 0;
+                earlier.L = 0;
+            }
+        }
+        last = {channel, _Channels[channel].Notes.size()};
+        _Channels[channel].Notes.push_back({lane, pulse, length});
+    }
+
+    void DropEmpty()
+    {
+        std::erase_if(_Channels, [](const Bmson::BmsonSoundChannel& channel) { return channel.Notes.empty(); });
+    }
+
+private:
+    struct Place {
+        std::size_t Channel;
+        std::size_t Note;
+    };
+
+    const std::vector<std::string>& _Wavs;
+    std::vector<Bmson::BmsonSoundChannel>& _Channels;
+    _Detail::KeySoundPlaces _KeySounds;
+    std::size_t _Shift = 1;
+    std::array<Place, 256> _LastOfLane;
+};
+
+class NotePlacer {
+public:
+    NotePlacer(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, const _Detail::PulseMap& pulses,
+               const std::vector<std::string>& wavs, const std::vector<std::string>& bmps,
+               Bmson::BmsonBeatmap& chart)
+        : _Beatmap(beatmap), _Settings(settings), _Pulses(pulses), _Bmps(bmps), _Chart(chart),
+          _Sounds(wavs, chart.SoundChannels), _KeyCount(KeyCount(beatmap.CircleSize))
+    {
+        if (settings.Lanes.size() != settings.KeyMap.size())
+            throw ChartError("Lane map size mismatched");
+    }
+
+    void operator()(const Note& note)
+    {
+        const std::int32_t pulse = ChartPulse(_Pulses, note.Time);
+        if (note.Origin == Origin::HitObject)
+            _Object(*_Beatmap.HitObjects[note.Index], pulse);
+        else if (note.Index == std::numeric_limits<std::uint64_t>::max())
+            _Sounds.Background(_Sounds.OfFile(_Beatmap.AudioFilename), pulse);
+        else
+            _Event(*_Beatmap.Events[note.Index], pulse);
+    }
+
+    void Finish() { _Sounds.DropEmpty(); }
+
+private:
+    void _Object(const Osu::OsuHitObject& object, std::int32_t pulse)
+    {
+        const std::size_t channel = _Settings.UseKeySounds && object.SampleFilename
+                                        ? _Sounds.OfKeySound(*object.SampleFilename)
+                                        : SoundChannels::Silent;
+        std::int32_t length = 0;
+        if (const Osu::OsuHold* hold = _Detail::AsHold(object))
+            length = std::max(0, ChartPulse(_Pulses, hold->EndTime) - pulse);
+        _Sounds.Key(channel, _Settings.Lanes[_Detail::ColumnOf(object, _KeyCount)], pulse, length);
+    }
+
+    void _Event(const Osu::OsuEvent& event, std::int32_t pulse)
+    {
+        if (dynamic_cast<const Osu::OsuSoundEffectEvent*>(&event)) {
+            _Sounds.Background(_Sounds.OfFile(event.Filename), pulse);
+            return;
+        }
+        const auto id = static_cast<std::uint32_t>(_Detail::PlaceOf(_Bmps, event.Filename) + 1);
+        _Chart.BgaEvents.push_back({pulse, id});
+    }
+
+    const Osu::OsuBeatmap& _Beatmap;
+    const TscConverterSettings& _Settings;
+    const _Detail::PulseMap& _Pulses;
+    const std::vector<std::string>& _Bmps;
+    Bmson::BmsonBeatmap& _Chart;
+    SoundChannels _Sounds;
+    std::uint8_t _KeyCount;
+};
+
+} // namespace
+
+// The chart: header, bar lines and tempo events, then every note on its pulse, then the videos.
+Bmson::BmsonBeatmap TscConverter::_GenerateBmsonBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
+                                                        const _Detail::PulseMap& pulses,
+                                                        const std::vector<std::string>& wavs,
+                                                        const std::vector<std::string>& bmps) const
+{
+    Bmson::BmsonBeatmap chart;
+    FillInfo(chart.Info, beatmap, _Settings, pulses);
+    FillTiming(chart, beatmap, _Settings, pulses);
+    NotePlacer place(beatmap, _Settings, pulses, wavs, bmps, chart);
+    for (const _Note& note : notes)
+        place(note);
+    place.Finish();
+    if (_Settings.UseBga)
+        for (std::size_t place = 0; place < bmps.size(); ++place)
+            chart.BgaHeader.push_back({static_cast<std::uint32_t>(place + 1), FileName(bmps[place])});
+    return chart;
+}
+
+} // namespace Tapscribe
