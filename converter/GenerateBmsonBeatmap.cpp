@@ -61,20 +61,22 @@ std::string FirstBackground(const Osu::OsuBeatmap& beatmap)
     return {};
 }
 
-const std::string& FirstNonEmpty(const std::string& preferred, const std::string& fallback)
+// The first text that is set, as the game shows a beatmap's names: Unicode form first, and
+// the game's own words where the beatmap names nothing.
+std::string ShownName(const std::string& preferred, const std::string& fallback, const char* unknown)
 {
-    return preferred.empty() ? fallback : preferred;
+    return _Detail::RepairedUtf8(!preferred.empty() ? preferred : !fallback.empty() ? fallback : unknown);
 }
 
 void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
               const _Detail::PulseMap& pulses)
 {
-    info.Title = _Detail::RepairedUtf8(FirstNonEmpty(beatmap.TitleUnicode, beatmap.Title));
-    info.Artist = _Detail::RepairedUtf8(FirstNonEmpty(beatmap.ArtistUnicode, beatmap.Artist));
+    info.Title = ShownName(beatmap.TitleUnicode, beatmap.Title, "Unknown Title");
+    info.Artist = ShownName(beatmap.ArtistUnicode, beatmap.Artist, "Unknown Artist");
     if (!beatmap.Creator.empty())
         info.Subartists.push_back("chart:" + _Detail::RepairedUtf8(beatmap.Creator));
     info.ModeHint = settings.ModeHint.empty() ? "beat-7k" : settings.ModeHint;
-    info.ChartName = _Detail::RepairedUtf8(beatmap.Version);
+    info.ChartName = ShownName(beatmap.Version, {}, "Normal");
     info.InitBpm = pulses.InitialBpm();
     info.BackImage = FirstBackground(beatmap);
     info.EyecatchImage = info.BackImage;
