@@ -4,7 +4,8 @@
 //
 // Settings bytes (missing ones count as 0, and all zeros give the program's defaults):
 //   0      switches, a set bit turns one off: 1 timing points, 2 inherited timing points,
-//          4 event sounds, 8 key sounds, 16 background videos
+//          4 event sounds, 8 key sounds, 16 background videos; bit 32 renders bmson instead
+//          of BMS, each key on the lane of its channel's last digit
 //   1      key count, byte % 10
 //   2..10  channel of each key, 11 + byte % 9
 //   11     MaxGridSize, 1 + (byte + 191) % 255: 1..255, 0 gives 192
@@ -14,6 +15,8 @@
 // The front end guarantees the same ranges: grid 1..255, finite offset, finite bpm > 0, meter 1..255.
 #include "bms/BmsBeatmap.h"
 #include "bms/BmsException.h"
+#include "bmson/BmsonBeatmap.h"
+#include "bmson/BmsonException.h"
 #include "converter/TscConverter.h"
 #include "converter/TscConverterSettings.h"
 #include "converter/TscException.h"
@@ -53,8 +56,11 @@ Tapscribe::TscConverterSettings ReadSettings(const std::array<std::uint8_t, Sett
     settings.UseKeySounds = !(bytes[0] & 8);
     settings.UseBga = !(bytes[0] & 16);
     const unsigned keyCount = bytes[1] % 10u;
-    for (unsigned key = 0; key < keyCount; ++key)
+    for (unsigned key = 0; key < keyCount; ++key) {
         settings.KeyMap.push_back(static_cast<std::uint8_t>(11 + bytes[2 + key] % 9));
+        settings.Lanes.push_back(static_cast<std::uint8_t>(1 + bytes[2 + key] % 9));
+    }
+    settings.ModeHint = "popn-9k";
     settings.MaxGridSize = static_cast<std::uint8_t>(1 + (bytes[11] + 191) % 255);
     settings.Offset = bytes[12] < OffsetTable.size() ? OffsetTable[bytes[12]] : (bytes[12] - 144) / 16.0;
     settings.Meter = static_cast<std::uint8_t>(1 + (bytes[13] + 3) % 255);
@@ -88,11 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Osu::_Detail::OsuBeatmapReader()(stream, beatmap);
         const Tapscribe::TscConverter converter(settings);
-        const Bms::BmsBeatmap chart = converter.Convert(beatmap);
-        const std::string text = chart.ToString();
+        const std::string text = settingsBytes[0] & 32 ? converter.ConvertToBmson(beatmap).ToString()
+                                                       : converter.Convert(beatmap).ToString();
         (void)text;
     } catch (const Osu::OsuException&) {
     } catch (const Bms::BmsException&) {
+    } catch (const Bmson::BmsonException&) {
     } catch (const Tapscribe::TscException&) {
     }
     return 0;

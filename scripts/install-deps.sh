@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build needs and this machine lacks; says what it does.
 set -eu
-needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev "$@")
+needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev "$@")
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
