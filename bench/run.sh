@@ -8,7 +8,8 @@
 # (default: a new temporary folder, removed afterwards), runs tapscribe and the floor
 # alternately on the same file, and prints a Markdown table: the median wall times, the median
 # of the per-pair ratios tapscribe / floor, and tapscribe's peak memory (maximum resident set
-# size from /usr/bin/time -v) against the input size. MB are 2^20 bytes.
+# size from /usr/bin/time -v) against the input size; then the same map written as .bmson: its
+# median time, the median of the per-pair ratios bmson / bms, and its peak memory. MB are 2^20 bytes.
 set -euo pipefail
 export LC_ALL=C
 
@@ -19,7 +20,7 @@ runs=
 sizes="1000 10000 100000 1000000 2000000"
 
 usage() {
-    sed -n '3,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '3,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
@@ -85,10 +86,10 @@ peak_kib() {
 echo "tapscribe $(git -C "$repo" describe --always --dirty 2>/dev/null || echo unknown), $(nproc) cores," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg) at start, $(date -u +%Y-%m-%d)"
 echo
-echo "| notes | input MB | tapscribe median s | floor median s | ratio | tapscribe peak MB | peak/input |"
-echo "|---:|---:|---:|---:|---:|---:|---:|"
+echo "| notes | input MB | tapscribe median s | floor median s | ratio | tapscribe peak MB | peak/input | bmson median s | bmson/bms | bmson peak MB | bmson peak/input |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 
-declare -A per_note ratio_of memory_of
+declare -A per_note ratio_of memory_of bmson_ratio_of bmson_memory_of
 for n in $sizes; do
     input=$work/map-$n.osu
     "$generate" "$n" "$input"
@@ -118,15 +119,37 @@ for n in $sizes; do
     done
     peak=$(peak_kib "$tapscribe" "$input" "$work/out.bms")
 
+    bmson_times=()
+    bmson_ratios=()
+    wall "$tapscribe" "$input" "$work/out.bmson" >/dev/null
+    for ((i = 0; i < count; ++i)); do
+        if ((i % 2 == 0)); then
+            t=$(wall "$tapscribe" "$input" "$work/out.bms")
+            b=$(wall "$tapscribe" "$input" "$work/out.bmson")
+        else
+            b=$(wall "$tapscribe" "$input" "$work/out.bmson")
+            t=$(wall "$tapscribe" "$input" "$work/out.bms")
+        fi
+        bmson_times+=("$b")
+        bmson_ratios+=("$(awk -v b="$b" -v t="$t" 'BEGIN { print b / t }')")
+    done
+    bmson_peak=$(peak_kib "$tapscribe" "$input" "$work/out.bmson")
+    bmson_median=$(median "${bmson_times[@]}")
+    bmson_ratio=$(median "${bmson_ratios[@]}")
+    bmson_ratio_of[$n]=$(printf %.2f "$bmson_ratio")
+    bmson_memory_of[$n]=$(awk -v p="$bmson_peak" -v in_b="$input_bytes" 'BEGIN { printf "%.2f", p * 1024 / in_b }')
+
     tool_median=$(median "${tool_times[@]}")
     floor_median=$(median "${floor_times[@]}")
     ratio=$(median "${ratios[@]}")
     per_note[$n]=$(awk -v t="$tool_median" -v n="$n" 'BEGIN { print t / n }')
     ratio_of[$n]=$(printf %.2f "$ratio")
     memory_of[$n]=$(awk -v p="$peak" -v in_b="$input_bytes" 'BEGIN { printf "%.2f", p * 1024 / in_b }')
-    awk -v n="$n" -v in_b="$input_bytes" -v t="$tool_median" -v f="$floor_median" -v r="$ratio" -v p="$peak" 'BEGIN {
+    awk -v n="$n" -v in_b="$input_bytes" -v t="$tool_median" -v f="$floor_median" -v r="$ratio" -v p="$peak" \
+        -v bt="$bmson_median" -v br="$bmson_ratio" -v bp="$bmson_peak" 'BEGIN {
         mb = 1048576
-        printf "| %d | %.2f | %.4f | %.4f | %.2f | %.1f | %.2f |\n", n, in_b / mb, t, f, r, p * 1024 / mb, p * 1024 / in_b
+        printf "| %d | %.2f | %.4f | %.4f | %.2f | %.1f | %.2f | %.4f | %.2f | %.1f | %.2f |\n", n, in_b / mb, t, f, r,
+            p * 1024 / mb, p * 1024 / in_b, bt, br, bp * 1024 / mb, bp * 1024 / in_b
     }'
     rm -f "$input"
 done
@@ -140,6 +163,8 @@ verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit ? "met" : "no
 largest=$(printf '%s\n' $sizes | sort -n | tail -1)
 echo "goal: $largest notes within 2x the floor: ${ratio_of[$largest]} ($(verdict "${ratio_of[$largest]}" 2))"
 echo "goal: $largest notes within 5x the input in memory: ${memory_of[$largest]} ($(verdict "${memory_of[$largest]}" 5))"
+echo "goal: $largest notes as .bmson within 1.5x the .bms time: ${bmson_ratio_of[$largest]} ($(verdict "${bmson_ratio_of[$largest]}" 1.5))"
+echo "goal: $largest notes as .bmson within 5x the input in memory: ${bmson_memory_of[$largest]} ($(verdict "${bmson_memory_of[$largest]}" 5))"
 if [ -n "${ratio_of[1000]:-}" ]; then
     echo "goal: 1000 notes within 1.5x the floor: ${ratio_of[1000]} ($(verdict "${ratio_of[1000]}" 1.5))"
 fi
