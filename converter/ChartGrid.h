@@ -47,8 +47,12 @@ inline std::optional<Tick> TickInChart(double position, std::uint8_t gridSize)
     return TickInRange(position, gridSize);
 }
 
-// "no note after a tempo change lies before the change's slot": each tick is raised to the
+// "No note after a tempo change lies before the change's slot": each tick is raised to the
 // slot of the last tempo change before it, so that ticks never go backwards along the list.
+// Two steps hold to it, and both must: converting times raises positions to the start of the
+// change's slot, so that the next tempo counts from where the player changes it; placing notes
+// raises ticks, because a position at a slot's start can still fall into the slot before it
+// (a fraction of a measure times the grid size rounds down, a negative offset shifts it back).
 class TempoChangeFloor {
 public:
     Tick Raise(Tick tick) const { return tick < _Floor ? _Floor : tick; }

@@ -1,6 +1,9 @@
 #include "converter/Channels.h"
 #include "converter/ChartIds.h"
-#include "converter/ChartPlacement.h"
+#include "converter/PairLongNotes.h"
+#include "converter/PlaceNotes.h"
+#include "converter/PlanTempos.h"
+#include "converter/SortByTick.h"
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
 
@@ -12,7 +15,6 @@ using _Detail::BgmChannel;
 using _Detail::BpmChannel;
 
 namespace {
-
 
 void FillHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)
 {
@@ -44,7 +46,7 @@ Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap
                                                   const std::vector<std::string>& bmps) const
 {
     const std::uint8_t gridSize = _Settings.MaxGridSize;
-    _Detail::PlacedNotes placed = _Detail::PlaceNotes(notes, gridSize, beatmap.HitObjects.size());
+    _Detail::PlacedNotes placed = _Detail::PlaceNotes(notes, gridSize);
     _Detail::PairLongNotes(beatmap, notes, placed);
     const _Detail::TempoPlan plan = _Detail::PlanTempos(beatmap, notes, placed, bpms, _Settings);
     std::vector<_Detail::Placement> placements = std::move(placed.Placements);

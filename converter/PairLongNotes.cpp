@@ -1,6 +1,6 @@
 #include "converter/AsHold.h"
 #include "converter/Channels.h"
-#include "converter/ChartPlacement.h"
+#include "converter/PairLongNotes.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,13 @@ namespace {
 
 using Note = TscConverter::_Note;
 
-
+// Both notes of a hold, by their places in the note list.
+struct HoldNotes {
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    std::uint8_t Channel = 0; // its long-note channel
+    std::size_t Object = 0;   // its place in the beatmap's hit objects
+};
 
 const Osu::OsuHold* HoldOf(const Osu::OsuBeatmap& beatmap, const Note& note)
 {
@@ -100,42 +106,11 @@ void KeepPairs(const std::vector<HoldNotes>& holds, std::vector<Placement>& plac
     }
 }
 
-// Whether every hold ends after it starts, so that its first note is its start. The objects
-// lie scattered in memory: each is fetched a few holds before its turn, so that the waits for
-// memory overlap.
-bool EveryHoldStartsFirst(const Osu::OsuBeatmap& beatmap, const std::vector<HoldNotes>& holds)
-{
-    constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < holds.size(); ++i) {
-        if (i + ahead < holds.size())
-            __builtin_prefetch(beatmap.HitObjects[holds[i + ahead].Object].get());
-        const Osu::OsuHold* hold = AsHold(*beatmap.HitObjects[holds[i].Object]);
-        if (!hold || hold->EndTime <= hold->Time)
-            return false;
-    }
-    return true;
-}
-
-// The usual case, without a pass of its own: the placing pass paired the notes of one object
-// on one channel. They are all the holds when they account for every note beyond the first of
-// each object; each pair then has no other note of its channel inside it, so along a channel
-// the pairs come in the order of their starts. With ticks in list order that is the order of
-// start ticks.
-bool PairsAreTheHolds(const Osu::OsuBeatmap& beatmap, const PlacedNotes& placed)
-{
-    const std::size_t objects = beatmap.HitObjects.size();
-    return placed.TicksInOrder && placed.HitObjectNotes >= objects &&
-           placed.HitObjectNotes - objects == placed.Pairs.size() && EveryHoldStartsFirst(beatmap, placed.Pairs);
-}
-
 } // namespace
 
 void PairLongNotes(const Osu::OsuBeatmap& beatmap, const std::vector<Note>& notes, PlacedNotes& placed)
 {
-    if (PairsAreTheHolds(beatmap, placed))
-        KeepPairs(placed.Pairs, placed.Placements);
-    else
-        KeepPairs(ByChannelAndStart(FindHolds(beatmap, notes), placed.Placements), placed.Placements);
+    KeepPairs(ByChannelAndStart(FindHolds(beatmap, notes), placed.Placements), placed.Placements);
 }
 
 } // namespace Tapscribe::_Detail

@@ -1,6 +1,6 @@
 #include "converter/Channels.h"
 #include "converter/ChartIds.h"
-#include "converter/ChartPlacement.h"
+#include "converter/PlanTempos.h"
 #include "converter/SortedSet.h"
 #include "converter/Tempos.h"
 
@@ -9,7 +9,6 @@ namespace Tapscribe::_Detail {
 namespace {
 
 using Note = TscConverter::_Note;
-
 
 // A tempo change as the chart places it.
 struct Change {

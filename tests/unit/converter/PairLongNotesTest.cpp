@@ -1,4 +1,4 @@
-#include "converter/ChartPlacement.h"
+#include "converter/PairLongNotes.h"
 #include "unit/converter/ConverterSupport.h"
 
 #include <algorithm>
@@ -125,7 +125,7 @@ TEST(PairLongNotes, EveryHoldStaysAPairOrBecomesATap)
             SCOPED_TRACE(testing::Message() << variant.Name << ", seed " << seed);
             const Lanes lanes = RandomLanes(seed, variant);
             Tapscribe::_Detail::PlacedNotes placed =
-                Tapscribe::_Detail::PlaceNotes(lanes.Notes, 192, lanes.Beatmap.HitObjects.size());
+                Tapscribe::_Detail::PlaceNotes(lanes.Notes, 192);
             ASSERT_EQ(placed.Placements.size(), lanes.Placements.size());
             for (std::size_t i = 0; i < placed.Placements.size(); ++i)
                 ASSERT_EQ(placed.Placements[i].At, lanes.Placements[i].At) << "placed note " << i;
@@ -157,7 +157,7 @@ TEST(PairLongNotes, HoldsPairInTickOrderWhereTicksFall)
         lanes.Notes.push_back(note);
         lanes.Placements.push_back({at, Id(1), 51, false});
     }
-    Tapscribe::_Detail::PlacedNotes placed = Tapscribe::_Detail::PlaceNotes(lanes.Notes, 192, 2);
+    Tapscribe::_Detail::PlacedNotes placed = Tapscribe::_Detail::PlaceNotes(lanes.Notes, 192);
     Tapscribe::_Detail::PairLongNotes(lanes.Beatmap, lanes.Notes, placed);
     std::vector<Tick> ticks;
     std::vector<std::uint8_t> channels;

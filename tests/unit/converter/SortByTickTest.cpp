@@ -1,4 +1,4 @@
-#include "converter/ChartPlacement.h"
+#include "converter/SortByTick.h"
 #include "unit/converter/ConverterSupport.h"
 
 #include <algorithm>
