@@ -1,5 +1,7 @@
 #include "app/KeyMapPresets.h"
 
+#include "converter/Channels.h"
+
 #include <array>
 
 namespace Tapscribe {
@@ -15,8 +17,6 @@ constexpr SevenKeyLayout DefaultPlayerOne{11, 12, 13, 14, 15, 18, 19};
 // Both arrangements agree on the player-2 side.
 constexpr SevenKeyLayout PlayerTwo{21, 22, 23, 24, 25, 28, 29};
 
-constexpr std::uint8_t LongNoteShift = 40;
-
 } // namespace
 
 std::vector<std::uint8_t> MakeKeyMap(std::uint8_t KeyCount, bool LongNote, bool PlayerOne, bool O2ManiaLayout)
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> MakeKeyMap(std::uint8_t KeyCount, bool LongNote, bool 
     std::vector<std::uint8_t> keyMap(layout.begin(), layout.end());
     if (LongNote)
         for (std::uint8_t& channel : keyMap)
-            channel = static_cast<std::uint8_t>(channel + LongNoteShift);
+            channel = static_cast<std::uint8_t>(channel + _Detail::LongNoteShift);
     return keyMap;
 }
 

@@ -12,10 +12,10 @@
 
 namespace Tapscribe {
 
-namespace {
+using _Detail::Note;
+using Origin = _Detail::NoteOrigin;
 
-using Note = TscConverter::_Note;
-using Origin = TscConverter::_NoteOrigin;
+namespace {
 
 const char* const GenerateBmsonBeatmapSignature =
     "class Bmson::BmsonBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsonBeatmap(const class "

@@ -20,11 +20,11 @@ using _Detail::BgmChannel;
 using _Detail::BgaChannel;
 using _Detail::BpmChannel;
 using _Detail::LongNoteShift;
+using _Detail::Note;
 
 namespace {
 
-using Note = TscConverter::_Note;
-using Origin = TscConverter::_NoteOrigin;
+using Origin = _Detail::NoteOrigin;
 
 const char* const GenerateNotesSignature =
     "class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "

@@ -10,8 +10,6 @@ namespace Tapscribe::_Detail {
 
 namespace {
 
-using Note = TscConverter::_Note;
-
 // Both notes of a hold, by their places in the note list.
 struct HoldNotes {
     std::size_t Start = 0;

@@ -8,8 +8,6 @@ namespace Tapscribe::_Detail {
 
 namespace {
 
-using Note = TscConverter::_Note;
-
 // A tempo change as the chart places it.
 struct Change {
     Tick At;

@@ -115,4 +115,12 @@ private:
     const TscConverterSettings& _Settings;
 };
 
+namespace _Detail {
+
+// The converter's note, as the steps' helpers name it.
+using Note = TscConverter::_Note;
+using NoteOrigin = TscConverter::_NoteOrigin;
+
+} // namespace _Detail
+
 } // namespace Tapscribe
