@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the program on hostile beatmaps of about 70 MB each and prints the wall time and the
-# peak memory of every run, with its exit status and error line. A measurement to read by
+# peak memory of every run, as .bms and as .bmson, with its exit status and error line. A measurement to read by
 # hand, not a test. Usage: fuzz/measure-hostile.sh <tapscribe program> [work folder]
 set -eu
 program=$(realpath "$1")
@@ -28,11 +28,14 @@ printf '[TimingPoints]\n0,500,4,1,0,100,1,0\n\n[Events]\n' |
 printf '' | fill section-headers.osu '(i % 2 ? "[HitObjects]" : "[Colours]")'
 head -c "$size" /dev/zero | tr '\0' a > one-line.osu
 
-for input in distinct-key-sounds distinct-tempos key-notes sounds-in-one-slot distinct-videos section-headers one-line; do
-  status=0
-  /usr/bin/time -q -f '%e s %M KB' -o time.txt "$program" "$input.osu" > /dev/null 2> error.txt || status=$?
-  printf '%-20s %4s MB  status %s  %s  %s\n' "$input" "$(( $(stat -c %s "$input.osu") / 1000000 ))" \
-    "$status" "$(cat time.txt)" "$(sed -e 's/^tapscribe: \[Error\] //' -e 's/^in .*): //' error.txt)"
-  [ -f "$input.bms" ] && printf '%20s output %s MB\n' '' "$(( $(stat -c %s "$input.bms") / 1000000 ))"
-  rm -f "$input.bms"
+# bmson has no id limits, so inputs that stop a .bms run early go all the way through it.
+for format in bms bmson; do
+  for input in distinct-key-sounds distinct-tempos key-notes sounds-in-one-slot distinct-videos section-headers one-line; do
+    status=0
+    /usr/bin/time -q -f '%e s %M KB' -o time.txt "$program" "$input.osu" "$input.$format" > /dev/null 2> error.txt || status=$?
+    printf '%-6s %-20s %4s MB  status %s  %s  %s\n' "$format" "$input" "$(( $(stat -c %s "$input.osu") / 1000000 ))" \
+      "$status" "$(cat time.txt)" "$(sed -e 's/^tapscribe: \[Error\] //' -e 's/^in .*): //' error.txt)"
+    [ -f "$input.$format" ] && printf '%27s output %s MB\n' '' "$(( $(stat -c %s "$input.$format") / 1000000 ))"
+    rm -f "$input.$format"
+  done
 done

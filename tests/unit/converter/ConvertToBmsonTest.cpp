@@ -1,0 +1,174 @@
+#include "converter/TscException.h"
+#include "unit/converter/ConverterSupport.h"
+
+#include <iostream>
+
+namespace {
+
+using namespace ConverterTest;
+
+// Four keys on beat-5k lanes 1 to 4, 120 BPM from 0 ms.
+Tapscribe::TscConverterSettings FourKeys()
+{
+    Tapscribe::TscConverterSettings settings;
+    settings.KeyMap = {11, 12, 13, 14};
+    settings.Lanes = {1, 2, 3, 4};
+    settings.ModeHint = "beat-5k";
+    return settings;
+}
+
+Osu::OsuBeatmap FourKeyMap()
+{
+    Osu::OsuBeatmap beatmap;
+    beatmap.CircleSize = 4;
+    beatmap.AudioFilename = "song.ogg";
+    beatmap.TimingPoints = {Uninherited(0, 500)};
+    return beatmap;
+}
+
+// The chart, without the progress lines.
+Bmson::BmsonBeatmap Converted(const Tapscribe::TscConverterSettings& settings, const Osu::OsuBeatmap& beatmap)
+{
+    std::cout.setstate(std::ios::badbit);
+    struct Restore {
+        ~Restore() { std::cout.clear(); }
+    } restore;
+    return Tapscribe::TscConverter(settings).ConvertToBmson(beatmap);
+}
+
+struct Placed {
+    std::string Channel;
+    std::uint16_t X;
+    std::int32_t Y;
+    std::int32_t L;
+    bool operator==(const Placed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Placed& note)
+{
+    return out << '"' << note.Channel << "\" x" << note.X << " y" << note.Y << " l" << note.L;
+}
+
+// Every note with its channel's name, pulses in beats (the resolution taken out).
+std::vector<Placed> NotesOf(const Bmson::BmsonBeatmap& chart)
+{
+    std::vector<Placed> notes;
+    for (const auto& channel : chart.SoundChannels)
+        for (const auto& note : channel.Notes)
+            notes.push_back({channel.Name, note.X, static_cast<std::int32_t>(note.Y / chart.Info.Resolution),
+                             static_cast<std::int32_t>(note.L / chart.Info.Resolution)});
+    return notes;
+}
+
+TEST(ConvertToBmson, NotesOnTheirLanesAndPulses)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::shared_ptr<Osu::OsuHitObject>> Objects;
+        std::vector<Placed> Expected;
+    } cases[] = {
+        {"taps and a hold, key sounds in their channels, the silent channel first",
+         {Circle(0, 0, "kick.wav"), Hold(192, 500, 1500), Circle(448, 1000)},
+         {{"", 2, 1, 2}, {"", 4, 2, 0}, {"kick.wav", 1, 0, 0}, {"song.ogg", 0, 0, 0}}},
+        {"a note before the song moves the chart's start earlier",
+         {Circle(0, -1000)},
+         {{"", 1, 0, 0}, {"song.ogg", 0, 2, 0}}},
+        {"of two notes in one lane and pulse the later plays it, the earlier sounds in the background",
+         {Circle(0, 500, "a.wav"), Circle(0, 500, "b.wav")},
+         {{"a.wav", 0, 1, 0}, {"b.wav", 1, 1, 0}, {"song.ogg", 0, 0, 0}}},
+        {"a hold that ends before it starts is a tap",
+         {Hold(0, 1000, 500)},
+         {{"", 1, 2, 0}, {"song.ogg", 0, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        Osu::OsuBeatmap beatmap = FourKeyMap();
+        beatmap.HitObjects = c.Objects;
+        EXPECT_EQ(NotesOf(Converted(FourKeys(), beatmap)), c.Expected) << c.Name;
+    }
+}
+
+TEST(ConvertToBmson, SwitchesLeaveOutSoundsAndScrolling)
+{
+    Osu::OsuBeatmap beatmap = FourKeyMap();
+    beatmap.TimingPoints = {Uninherited(0, 500), Inherited(1000, -50), Uninherited(2000, 500), Inherited(2000, -25)};
+    beatmap.Events = {SoundEffect(500, "clap.wav"), Video(0, "intro.avi")};
+    beatmap.HitObjects = {Circle(0, 0, "kick.wav")};
+
+    const Bmson::BmsonBeatmap full = Converted(FourKeys(), beatmap);
+    ASSERT_EQ(full.ScrollEvents.size(), 2u); // the later point of one time governs
+    EXPECT_EQ(full.ScrollEvents[0].Rate, 2.0);
+    EXPECT_EQ(full.ScrollEvents[1].Rate, 4.0);
+    EXPECT_EQ(full.ScrollEvents[1].Y, 4 * full.Info.Resolution);
+    EXPECT_TRUE(full.BpmEvents.empty()); // the same tempo again is no change
+    ASSERT_EQ(full.BgaHeader.size(), 1u);
+    EXPECT_EQ(full.BgaEvents.size(), 1u);
+    EXPECT_EQ(NotesOf(full), (std::vector<Placed>{{"clap.wav", 0, 1, 0}, {"kick.wav", 1, 0, 0}, {"song.ogg", 0, 0, 0}}));
+
+    Tapscribe::TscConverterSettings without = FourKeys();
+    without.UseInheritedTimingPoints = without.UseKeySounds = without.UseEventSounds = without.UseBga = false;
+    const Bmson::BmsonBeatmap bare = Converted(without, beatmap);
+    EXPECT_TRUE(bare.ScrollEvents.empty());
+    EXPECT_TRUE(bare.BgaHeader.empty() && bare.BgaEvents.empty());
+    EXPECT_EQ(NotesOf(bare), (std::vector<Placed>{{"", 1, 0, 0}, {"song.ogg", 0, 0, 0}}));
+}
+
+TEST(ConvertToBmson, BarLinesFollowEachMeter)
+{
+    Osu::OsuBeatmap beatmap = FourKeyMap();
+    beatmap.TimingPoints = {Uninherited(0, 500, 3), Uninherited(2000, 250, 0)}; // meter 0 reads as 4
+    beatmap.HitObjects = {Circle(0, 3999)};
+    const Bmson::BmsonBeatmap chart = Converted(FourKeys(), beatmap);
+    std::vector<std::int64_t> beats;
+    for (const std::int32_t y : chart.Lines)
+        beats.push_back(y / chart.Info.Resolution);
+    // 3-beat measures at 0 and 1500 ms, then 4-beat measures of 1000 ms from 2000 ms on, up to
+    // the last note: none at 4000 ms.
+    EXPECT_EQ(beats, (std::vector<std::int64_t>{0, 3, 4, 8}));
+    ASSERT_EQ(chart.BpmEvents.size(), 1u);
+    EXPECT_EQ(chart.BpmEvents[0].Bpm, 240.0);
+}
+
+TEST(ConvertToBmson, Texts)
+{
+    Osu::OsuBeatmap beatmap = FourKeyMap();
+    beatmap.Title = "Plain";
+    beatmap.Artist = "Someone";
+    beatmap.ArtistUnicode = "誰か";
+    beatmap.Version = "Hard\xff";
+    beatmap.Creator = "mapper";
+    beatmap.Events = {Background("bg.jpg"), Background("second.jpg")};
+    const Bmson::BmsonInfo info = Converted(FourKeys(), beatmap).Info;
+    EXPECT_EQ(info.Title, "Plain");
+    EXPECT_EQ(info.Artist, "誰か");
+    EXPECT_EQ(info.ChartName, "Hard\xEF\xBF\xBD");
+    EXPECT_EQ(info.Subartists, std::vector<std::string>{"chart:mapper"});
+    EXPECT_EQ(info.BackImage, "bg.jpg");
+    EXPECT_EQ(info.EyecatchImage, "bg.jpg");
+    EXPECT_EQ(info.ModeHint, "beat-5k");
+    EXPECT_EQ(info.InitBpm, 120.0);
+}
+
+TEST(ConvertToBmson, Failures)
+{
+    const std::string chartSignature =
+        "in class Bmson::BmsonBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsonBeatmap(const class "
+        "Osu::OsuBeatmap &,const " + NoteList + " &,const class Tapscribe::_Detail::PulseMap &,const " + StringList +
+        " &,const " + StringList + " &): ";
+    Osu::OsuBeatmap beatmap = FourKeyMap();
+    beatmap.HitObjects = {Circle(0, 0, "k\xe9.wav")};
+    TestSupport::ExpectMessage<Tapscribe::TscException>([&] { (void)Converted(FourKeys(), beatmap); },
+                                                        chartSignature + "File name is not valid UTF-8: \"k\xEF\xBF\xBD.wav\"");
+    Tapscribe::TscConverterSettings noLanes = FourKeys();
+    noLanes.Lanes.clear();
+    beatmap.HitObjects = {Circle(0, 0)};
+    TestSupport::ExpectMessage<Tapscribe::TscException>([&] { (void)Converted(noLanes, beatmap); },
+                                                        chartSignature + "Lane map size mismatched");
+    Tapscribe::TscConverterSettings threeKeys = FourKeys();
+    threeKeys.KeyMap.pop_back();
+    TestSupport::ExpectMessage<Tapscribe::TscException>(
+        [&] { (void)Converted(threeKeys, beatmap); },
+        "in " + NoteList + " __cdecl Tapscribe::TscConverter::_GenerateBmsonNotes(const class Osu::OsuBeatmap &): "
+                           "Key map size mismatched");
+}
+
+} // namespace
