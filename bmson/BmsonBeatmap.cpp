@@ -214,8 +214,10 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     out.Close('}');
 }
 
-// Bytes per note as written, for reserving the text at once.
-constexpr std::size_t NoteBytes = 48;
+// The most bytes a note or bar line takes as written: "{"x": 65535, "y": 2147483647, ...},"
+// with its line end and indent. Reserving that much for every one never lets the text grow
+// and copy itself, and the pages a shorter text leaves untouched cost no memory.
+constexpr std::size_t NoteBytes = 72;
 
 std::size_t NoteCount(const std::vector<BmsonSoundChannel>& channels)
 {
