@@ -3,21 +3,11 @@
 #include "bms/BmsException.h"
 #include "bms/IdText.h"
 #include "bms/NumberFormat.h"
+#include "bms/Signatures.h"
 
 namespace Bms {
 
 namespace {
-
-constexpr const char* ReferenceIdFromNumberSignature =
-    "struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const unsigned short &) "
-    "throw(class Bms::BmsException)";
-constexpr const char* ReferenceIdFromTextSignature =
-    "struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const class "
-    "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > &) "
-    "throw(class Bms::BmsException)";
-constexpr const char* SectionIdFromNumberSignature =
-    "struct Bms::BmsSectionId &__cdecl Bms::BmsSectionId::operator =(const unsigned short &) "
-    "throw(class Bms::BmsException)";
 
 // "in <signature>: <What>. (Given <given>, expect [<lowest>, <highest>])"
 std::string OutOfBoundsMessage(const char* signature, const char* what, const std::string& given,
@@ -59,7 +49,7 @@ BmsReferenceId& BmsReferenceId::operator=(const std::string& text)
         lowest.Value = 0;
         BmsReferenceId highest;
         highest.Value = MaxValue;
-        throw BmsException(OutOfBoundsMessage(ReferenceIdFromTextSignature, "Unexpected BmsReferenceId format", text,
+        throw BmsException(OutOfBoundsMessage(_Detail::Signatures::ReferenceIdFromText, "Unexpected BmsReferenceId format", text,
                                               lowest.ToString(), highest.ToString()));
     }
     Value = static_cast<std::uint16_t>(high * 36 + low);
@@ -125,13 +115,13 @@ void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel
 
 std::string _Detail::ReferenceIdRangeMessage(const std::string& given)
 {
-    return OutOfBoundsMessage(ReferenceIdFromNumberSignature, "BmsReferenceId out of range", given, "0",
+    return OutOfBoundsMessage(_Detail::Signatures::ReferenceIdFromNumber, "BmsReferenceId out of range", given, "0",
                               std::to_string(BmsReferenceId::MaxValue));
 }
 
 std::string _Detail::SectionIdRangeMessage(const std::string& given)
 {
-    return OutOfBoundsMessage(SectionIdFromNumberSignature, "BmsSectionId out of range", given, "0",
+    return OutOfBoundsMessage(_Detail::Signatures::SectionIdFromNumber, "BmsSectionId out of range", given, "0",
                               std::to_string(BmsSectionId::MaxValue));
 }
 

@@ -2,6 +2,7 @@
 
 #include "bmson/BmsonException.h"
 #include "bmson/JsonText.h"
+#include "bmson/Signatures.h"
 
 namespace Bmson {
 
@@ -9,10 +10,6 @@ using _Detail::AppendJsonInteger;
 using _Detail::AppendJsonString;
 
 namespace {
-
-const char* const ToStringSignature =
-    "class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > __cdecl "
-    "Bmson::BmsonBeatmap::ToString(void)";
 
 // One JSON object after another: the writer keeps the commas and line ends in one place.
 class JsonWriter {
@@ -43,7 +40,7 @@ public:
     {
         Key(key);
         if (!_Detail::AppendJsonNumber(_Json, value))
-            throw BmsonException(std::string("in ") + ToStringSignature + ": " + what + " is not a finite number");
+            throw BmsonException(std::string("in ") + _Detail::Signatures::BmsonBeatmapToString + ": " + what + " is not a finite number");
     }
 
     // An array item or a nested value starts with this.
@@ -139,7 +136,7 @@ void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>
         out.Json() += field;
         out.Json() += "\": ";
         if (!_Detail::AppendJsonNumber(out.Json(), event.*value))
-            throw BmsonException(std::string("in ") + ToStringSignature + ": " + what + " is not a finite number");
+            throw BmsonException(std::string("in ") + _Detail::Signatures::BmsonBeatmapToString + ": " + what + " is not a finite number");
         out.Json() += '}';
     }
     out.Close(']');

@@ -2,6 +2,7 @@
 #include "converter/BmsonTiming.h"
 #include "converter/KeyCount.h"
 #include "converter/KeySounds.h"
+#include "converter/Signatures.h"
 #include "converter/SortedSet.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
@@ -17,19 +18,9 @@ using Origin = _Detail::NoteOrigin;
 
 namespace {
 
-const char* const GenerateBmsonBeatmapSignature =
-    "class Bmson::BmsonBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsonBeatmap(const class "
-    "Osu::OsuBeatmap &,const class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
-    "Tapscribe::TscConverter::_Note> > &,const class Tapscribe::_Detail::PulseMap &,const class "
-    "std::vector<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> >,class "
-    "std::allocator<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > > > "
-    "&,const class std::vector<class std::basic_string<char,struct std::char_traits<char>,class "
-    "std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
-    "std::char_traits<char>,class std::allocator<char> > > > &)";
-
 TscException ChartError(const std::string& reason)
 {
-    return TscException(std::string("in ") + GenerateBmsonBeatmapSignature + ": " + reason);
+    return TscException(std::string("in ") + _Detail::Signatures::GenerateBmsonBeatmap + ": " + reason);
 }
 
 // A file name the player cannot read as UTF-8 would lose its sound or picture without a word.

@@ -1,17 +1,10 @@
+#include "converter/Signatures.h"
 #include "converter/SortedSet.h"
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
 
 namespace Tapscribe {
-
-namespace {
-
-const char* const GenerateBpmsSignature =
-    "class std::vector<double,class std::allocator<double> > __cdecl "
-    "Tapscribe::TscConverter::_GenerateBpms(const class Osu::OsuBeatmap &)";
-
-} // namespace
 
 // The distinct tempos of the timing points, ascending; the place of a tempo counted from 1 is
 // its id in the chart ("#BPM01" is the slowest).
@@ -22,7 +15,7 @@ std::vector<double> TscConverter::_GenerateBpms(const Osu::OsuBeatmap& beatmap) 
         return bpms;
     // An inherited point scales the tempo before it, so the map must open with an uninherited one.
     if (beatmap.TimingPoints.empty() || beatmap.TimingPoints.front().Inherited)
-        throw TscException(std::string("in ") + GenerateBpmsSignature + ": First TimingPoint should be non-inherited");
+        throw TscException(std::string("in ") + _Detail::Signatures::GenerateBpms + ": First TimingPoint should be non-inherited");
 
     bpms.reserve(beatmap.TimingPoints.size());
     _Detail::ForEachTempo(beatmap.TimingPoints, _Settings.UseInheritedTimingPoints,

@@ -3,6 +3,7 @@
 #include "converter/ChartIds.h"
 #include "converter/KeyCount.h"
 #include "converter/KeySounds.h"
+#include "converter/Signatures.h"
 #include "converter/SortedSet.h"
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
@@ -25,22 +26,6 @@ using _Detail::Note;
 namespace {
 
 using Origin = _Detail::NoteOrigin;
-
-const char* const GenerateNotesSignature =
-    "class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
-    "Tapscribe::TscConverter::_Note> > __cdecl Tapscribe::TscConverter::_GenerateNotes(const class "
-    "Osu::OsuBeatmap &,const class std::vector<double,class std::allocator<double> > &,const class "
-    "std::vector<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> >,class "
-    "std::allocator<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > > > "
-    "&,const class std::vector<class std::basic_string<char,struct std::char_traits<char>,class "
-    "std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
-    "std::char_traits<char>,class std::allocator<char> > > > &)";
-
-
-const char* const GenerateBmsonNotesSignature =
-    "class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
-    "Tapscribe::TscConverter::_Note> > __cdecl Tapscribe::TscConverter::_GenerateBmsonNotes(const class "
-    "Osu::OsuBeatmap &)";
 
 template <class Ids>
 TscException NotesError(const char* reason)
@@ -71,7 +56,7 @@ class ChartIds {
 public:
     static constexpr bool TempoNotes = true;
     static constexpr bool HoldEnds = true;
-    static constexpr const char* const& Signature = GenerateNotesSignature;
+    static constexpr const char* const& Signature = _Detail::Signatures::GenerateNotes;
 
     ChartIds(const std::vector<double>& bpms, const std::vector<std::string>& wavs,
              const std::vector<std::string>& bmps)
@@ -102,7 +87,7 @@ class NoIds {
 public:
     static constexpr bool TempoNotes = false;
     static constexpr bool HoldEnds = false;
-    static constexpr const char* const& Signature = GenerateBmsonNotesSignature;
+    static constexpr const char* const& Signature = _Detail::Signatures::GenerateBmsonNotes;
 
     static Bms::BmsReferenceId Tempo(double) { return {}; }
     static Bms::BmsReferenceId Sound(const std::string&) { return {}; }

@@ -1,5 +1,6 @@
 #include "bms/BmsException.h"
 #include "bms/BmsIds.h"
+#include "bms/Signatures.h"
 
 #include "unit/ExpectMessage.h"
 
@@ -15,16 +16,9 @@ using Bms::BmsReferenceId;
 using Bms::BmsSectionId;
 using TestSupport::ExpectMessage;
 
-const std::string ReferenceIdFromNumber =
-    "in struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const unsigned short &) "
-    "throw(class Bms::BmsException): ";
-const std::string ReferenceIdFromText =
-    "in struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const class "
-    "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > &) "
-    "throw(class Bms::BmsException): ";
-const std::string SectionIdFromNumber =
-    "in struct Bms::BmsSectionId &__cdecl Bms::BmsSectionId::operator =(const unsigned short &) "
-    "throw(class Bms::BmsException): ";
+const std::string ReferenceIdFromNumber = std::string("in ") + Bms::_Detail::Signatures::ReferenceIdFromNumber + ": ";
+const std::string ReferenceIdFromText = std::string("in ") + Bms::_Detail::Signatures::ReferenceIdFromText + ": ";
+const std::string SectionIdFromNumber = std::string("in ") + Bms::_Detail::Signatures::SectionIdFromNumber + ": ";
 
 // A value that no case produces, to show that a failed assignment leaves it alone.
 constexpr std::uint16_t Untouched = 7;

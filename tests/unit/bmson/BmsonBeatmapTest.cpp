@@ -1,6 +1,7 @@
 #include "bmson/BmsonBeatmap.h"
 #include "bmson/BmsonException.h"
 #include "bmson/JsonText.h"
+#include "bmson/Signatures.h"
 
 #include "unit/ExpectMessage.h"
 
@@ -77,9 +78,7 @@ TEST(BmsonBeatmap, SameChartSameBytes)
 
 TEST(BmsonBeatmap, NumbersJsonCannotHoldFail)
 {
-    const std::string signature =
-        "in class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > __cdecl "
-        "Bmson::BmsonBeatmap::ToString(void): ";
+    const std::string signature = std::string("in ") + Bmson::_Detail::Signatures::BmsonBeatmapToString + ": ";
     Bmson::BmsonBeatmap chart;
     chart.Info.InitBpm = std::numeric_limits<double>::quiet_NaN();
     TestSupport::ExpectMessage<Bmson::BmsonException>([&] { (void)chart.ToString(); },

@@ -150,10 +150,7 @@ TEST(ConvertToBmson, Texts)
 
 TEST(ConvertToBmson, Failures)
 {
-    const std::string chartSignature =
-        "in class Bmson::BmsonBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsonBeatmap(const class "
-        "Osu::OsuBeatmap &,const " + NoteList + " &,const class Tapscribe::_Detail::PulseMap &,const " + StringList +
-        " &,const " + StringList + " &): ";
+    const std::string chartSignature = std::string("in ") + Signatures::GenerateBmsonBeatmap + ": ";
     Osu::OsuBeatmap beatmap = FourKeyMap();
     beatmap.HitObjects = {Circle(0, 0, "k\xe9.wav")};
     TestSupport::ExpectMessage<Tapscribe::TscException>([&] { (void)Converted(FourKeys(), beatmap); },
@@ -167,8 +164,7 @@ TEST(ConvertToBmson, Failures)
     threeKeys.KeyMap.pop_back();
     TestSupport::ExpectMessage<Tapscribe::TscException>(
         [&] { (void)Converted(threeKeys, beatmap); },
-        "in " + NoteList + " __cdecl Tapscribe::TscConverter::_GenerateBmsonNotes(const class Osu::OsuBeatmap &): "
-                           "Key map size mismatched");
+        std::string("in ") + Signatures::GenerateBmsonNotes + ": Key map size mismatched");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "bms/BmsDataUnits.h"
 #include "converter/TscConverter.h"
 #include "osu/OsuBeatmap.h"
+#include "bms/Signatures.h"
+#include "converter/Signatures.h"
 #include "unit/ExpectMessage.h"
 
 #include <gtest/gtest.h>
@@ -74,34 +76,22 @@ using Steps = Tapscribe::TscConverterSteps;
 using Note = Steps::Note;
 using Origin = Steps::Origin;
 
-inline const std::string BpmsSignature = "class std::vector<double,class std::allocator<double> > __cdecl "
-                                         "Tapscribe::TscConverter::_GenerateBpms(const class Osu::OsuBeatmap &)";
-inline const std::string StringList = "class std::vector<class std::basic_string<char,struct "
-                                      "std::char_traits<char>,class std::allocator<char> >,class std::allocator<class "
-                                      "std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> "
-                                      "> > >";
-inline const std::string NoteList = "class std::vector<struct Tapscribe::TscConverter::_Note,class "
-                                    "std::allocator<struct Tapscribe::TscConverter::_Note> >";
-inline const std::string DoubleList = "class std::vector<double,class std::allocator<double> >";
-inline const std::string NotesSignature = NoteList + " __cdecl Tapscribe::TscConverter::_GenerateNotes(const class "
-                                                     "Osu::OsuBeatmap &,const " +
-                                          DoubleList + " &,const " + StringList + " &,const " + StringList + " &)";
-inline const std::string BmsBeatmapSignature =
-    "class Bms::BmsBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsBeatmap(const class Osu::OsuBeatmap &,const " +
-    NoteList + " &,const " + DoubleList + " &,const " + StringList + " &,const " + StringList + " &)";
+// The texts the code raises with; the end-to-end cases hold their own copies of whole messages.
+namespace Signatures = Tapscribe::_Detail::Signatures;
+inline const std::string BpmsSignature = Signatures::GenerateBpms;
+inline const std::string NotesSignature = Signatures::GenerateNotes;
+inline const std::string BmsBeatmapSignature = Signatures::GenerateBmsBeatmap;
 
 inline std::string ReferenceIdRange(const std::string& given)
 {
-    return "in struct Bms::BmsReferenceId &__cdecl Bms::BmsReferenceId::operator =(const unsigned short &) "
-           "throw(class Bms::BmsException): BmsReferenceId out of range. (Given " +
-           given + ", expect [0, 1295])";
+    return std::string("in ") + Bms::_Detail::Signatures::ReferenceIdFromNumber +
+           ": BmsReferenceId out of range. (Given " + given + ", expect [0, 1295])";
 }
 
 inline std::string SectionIdRange(const std::string& given)
 {
-    return "in struct Bms::BmsSectionId &__cdecl Bms::BmsSectionId::operator =(const unsigned short &) "
-           "throw(class Bms::BmsException): BmsSectionId out of range. (Given " +
-           given + ", expect [0, 999])";
+    return std::string("in ") + Bms::_Detail::Signatures::SectionIdFromNumber +
+           ": BmsSectionId out of range. (Given " + given + ", expect [0, 999])";
 }
 
 using TestSupport::ExpectMessage;
