@@ -1,7 +1,8 @@
 // The field splitter's sixteen-at-a-time path against its plain quote-aware loop: the first byte
 // picks the delimiter (comma, colon, vertical bar or blank, as the reader uses them: the byte
-// itself when it is one of them, so that seeds read plainly), the rest is the text. Both must cut it into the same pieces at the same places and agree on whether it
-// holds a quote; a difference is a finding.
+// itself when it is one of them, so that seeds read plainly), the rest is the text. Both must
+// cut it into the same pieces at the same places and agree on whether it holds a quote; a
+// difference is a finding.
 #include "fuzz/FuzzTarget.h"
 #include "osu/FieldSplitter.h"
 

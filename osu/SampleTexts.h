@@ -13,8 +13,8 @@ namespace Osu::_Detail {
 
 // A beatmap names a few hundred key sounds over up to millions of hit objects. Objects that
 // name the same file share one text: nothing changes a text once it is read, and a text per
-// object would double the memory of a large beatmap. Past SampleLimit names (a beatmap that names a
-// new file at nearly every object) the rest get texts of their own.
+// object would double the memory of a large beatmap. Past SampleLimit names (a beatmap that
+// names a new file at nearly every object) the rest get texts of their own.
 class SampleTexts {
 public:
     static constexpr std::size_t SampleLimit = 1 << 16;
