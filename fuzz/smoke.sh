@@ -11,7 +11,7 @@ build=${TAPSCRIBE_FUZZ_BUILD:-build-fuzz} # the build folder, by default build-f
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF >/dev/null
-targets=(reader convert numbers)
+targets=(reader convert numbers fields)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
@@ -23,7 +23,7 @@ for target in "${targets[@]}"; do
   saved=(fuzz/corpus/"$target")
   [ -d fuzz/regressions/"$target" ] && saved+=(fuzz/regressions/"$target")
   words=()
-  [ "$target" = numbers ] || words=(-dict=fuzz/osu.dict)
+  case $target in reader | convert) words=(-dict=fuzz/osu.dict) ;; esac
   # New inputs go to the scratch folder, the first one named; the saved folders stay as they are.
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/$target-" "${words[@]}" \

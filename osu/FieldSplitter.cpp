@@ -54,20 +54,27 @@ bool SplitFields(std::string_view text, char delimiter, std::vector<std::string_
     pieces.clear();
     if (SplitUnquoted(text, delimiter, pieces))
         return false;
+    return SplitFieldsPlainly(text, delimiter, pieces);
+}
+
+bool SplitFieldsPlainly(std::string_view text, char delimiter, std::vector<std::string_view>& pieces)
+{
     pieces.clear();
     bool quoted = false;
+    bool quotes = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
             quoted = !quoted;
+            quotes = true;
         } else if (c == delimiter && !quoted) {
             pieces.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
     pieces.push_back(text.substr(start));
-    return true;
+    return quotes;
 }
 
 std::string_view StripQuotes(std::string_view text)

@@ -11,6 +11,10 @@ namespace Osu::_Detail {
 // Returns whether the text holds a quote.
 bool SplitFields(std::string_view text, char delimiter, std::vector<std::string_view>& pieces);
 
+// The same cut one character at a time, with nothing but the quote flag: the path SplitFields
+// takes once it meets a quote, and the measure its sixteen-at-a-time path is tested against.
+bool SplitFieldsPlainly(std::string_view text, char delimiter, std::vector<std::string_view>& pieces);
+
 // "\"bg.jpg\"" gives "bg.jpg". A text of two or more characters that opens with a double
 // quote loses its first and last character, whatever the last one is; others are unchanged.
 std::string_view StripQuotes(std::string_view text);

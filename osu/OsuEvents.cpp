@@ -1,12 +1,12 @@
 #include "osu/OsuEvents.h"
 
-#include "osu/AppendNumber.h"
+#include "bms/NumberFormat.h"
 
 namespace Osu {
 
 namespace {
 
-using _Detail::AppendNumber;
+using Bms::_Detail::AppendDecimal;
 
 // The name goes between double quotes as it is; a quote inside it is not escaped.
 void AppendQuoted(std::string& text, const std::string& filename)
@@ -33,7 +33,7 @@ std::string OsuBackgroundEvent::ToString() const
 std::string OsuVideoEvent::ToString() const
 {
     std::string text = "Video,";
-    AppendNumber(text, Time);
+    AppendDecimal(text, Time);
     text += ',';
     AppendQuoted(text, Filename);
     return text;
@@ -43,13 +43,13 @@ std::string OsuVideoEvent::ToString() const
 std::string OsuSoundEffectEvent::ToString() const
 {
     std::string text = "Sample,";
-    AppendNumber(text, Time);
+    AppendDecimal(text, Time);
     text += ',';
-    AppendNumber(text, Layer);
+    AppendDecimal(text, Layer);
     text += ',';
     AppendQuoted(text, Filename);
     text += ',';
-    AppendNumber(text, Volume);
+    AppendDecimal(text, Volume);
     return text;
 }
 

@@ -1,22 +1,16 @@
 #include "osu/OsuHitObjects.h"
 
-#include "osu/AppendNumber.h"
-
-#include <charconv>
+#include "bms/NumberFormat.h"
 
 namespace Osu {
 
 namespace {
 
-using _Detail::AppendNumber;
+using Bms::_Detail::AppendDecimal;
+using Bms::_Detail::AppendGeneral;
 
-// Like printf's %g: 6 significant digits, 100 -> "100", 1234567 -> "1.23457e+06".
-void AppendGeneral6(std::string& text, double value)
-{
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-    text.append(digits, result.ptr);
-}
+// A slider's length is written like printf's %g: 100 -> "100", 1234567 -> "1.23457e+06".
+constexpr int LengthSignificantDigits = 6;
 
 void AppendSampleFilename(std::string& text, const OsuHitObject& object)
 {
@@ -28,15 +22,15 @@ void AppendSampleFilename(std::string& text, const OsuHitObject& object)
 std::string CommonPrefix(const OsuHitObject& object)
 {
     std::string text;
-    AppendNumber(text, object.X);
+    AppendDecimal(text, object.X);
     text += ',';
-    AppendNumber(text, object.Y);
+    AppendDecimal(text, object.Y);
     text += ',';
-    AppendNumber(text, object.Time);
+    AppendDecimal(text, object.Time);
     text += ',';
-    AppendNumber(text, object.GetTypeCode());
+    AppendDecimal(text, object.GetTypeCode());
     text += ',';
-    AppendNumber(text, object.HitSound);
+    AppendDecimal(text, object.HitSound);
     text += ',';
     return text;
 }
@@ -50,9 +44,9 @@ std::uint8_t TypeCode(const OsuHitObject& object, std::uint8_t plain)
 void AppendPoint(std::string& text, const OsuSliderNode& node)
 {
     text += '|';
-    AppendNumber(text, node.X);
+    AppendDecimal(text, node.X);
     text += ':';
-    AppendNumber(text, node.Y);
+    AppendDecimal(text, node.Y);
 }
 
 } // namespace
@@ -92,7 +86,7 @@ std::string OsuCircle::ToString() const
 std::string OsuHold::ToString() const
 {
     std::string text = CommonPrefix(*this);
-    AppendNumber(text, EndTime);
+    AppendDecimal(text, EndTime);
     text += ":0:0:0:0:";
     AppendSampleFilename(text, *this);
     return text;
@@ -102,7 +96,7 @@ std::string OsuHold::ToString() const
 std::string OsuSpinner::ToString() const
 {
     std::string text = CommonPrefix(*this);
-    AppendNumber(text, EndTime);
+    AppendDecimal(text, EndTime);
     text += ",0:0:0:0:";
     AppendSampleFilename(text, *this);
     return text;
@@ -122,18 +116,18 @@ std::string OsuSlider::ToString() const
     AppendPoint(text, EndNode);
 
     text += ',';
-    AppendNumber(text, linear ? std::size_t{1} : Nodes.size() + 1);
+    AppendDecimal(text, linear ? std::size_t{1} : Nodes.size() + 1);
     text += ',';
-    AppendGeneral6(text, Length);
+    AppendGeneral(text, Length, LengthSignificantDigits);
 
     text += ',';
     if (!linear) {
         for (const OsuSliderNode& node : Nodes) {
-            AppendNumber(text, node.HitSound);
+            AppendDecimal(text, node.HitSound);
             text += '|';
         }
     }
-    AppendNumber(text, EndNode.HitSound);
+    AppendDecimal(text, EndNode.HitSound);
     text += ",0:0|0:0,0:0:0:0:";
     AppendSampleFilename(text, *this);
     return text;

@@ -10,12 +10,31 @@
 #   setup     optional shell lines run just before the program (ulimit, chmod, ...); a large
 #             input it makes goes to the folder $SCRATCH, which args name @SCRATCH@, so that
 #             the working folder holds only what the program leaves there
+#   variants  optional: more cases on the same in/, one a row: a name, then the arguments
+#             that follow those of args, separated by blanks. Run as
+#             `run-golden.sh <program> <case> <name>`, such a case expects the files of
+#             variants.d/<name>/ (expect/, and stdout, stderr, status where they differ from
+#             the case's own)
 # With GOLDEN_ACCEPT=1 the case's expectations are rewritten from the run; read the diff
 # before committing it.
 set -u
 program=$1
 case_dir=$(cd "$2" && pwd)
+variant=${3:-}
 name=$(basename "$case_dir")
+expect_dir=$case_dir
+if [ -n "$variant" ]; then
+  name=$name-$variant
+  expect_dir=$case_dir/variants.d/$variant
+fi
+
+# Where a stream's expectation is: the variant's own, else the case's; none means empty.
+expected_file() {
+  if [ -f "$expect_dir/$1" ]; then echo "$expect_dir/$1"
+  elif [ -f "$case_dir/$1" ]; then echo "$case_dir/$1"
+  else echo /dev/null
+  fi
+}
 
 work=$(mktemp -d)
 reference=$(mktemp -d)
@@ -30,6 +49,15 @@ if [ -f "$case_dir/args" ]; then
     line=${line//@WORK@/$work}
     args+=("${line//@SCRATCH@/$scratch}")
   done < "$case_dir/args"
+fi
+if [ -n "$variant" ]; then
+  row=$(awk -v name="$variant" '$1 == name { found = 1; print } END { exit !found }' "$case_dir/variants") ||
+    { echo "golden $name: no row $variant in $case_dir/variants"; exit 1; }
+  read -r -a words <<< "$row"
+  for word in "${words[@]:1}"; do
+    word=${word//@WORK@/$work}
+    args+=("${word//@SCRATCH@/$scratch}")
+  done
 fi
 
 (
@@ -47,14 +75,22 @@ for stream in stdout stderr; do
 done
 
 if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
-  for stream in stdout stderr status; do cp "$actual/$stream" "$case_dir/$stream"; done
-  [ -s "$case_dir/stdout" ] || rm -f "$case_dir/stdout"
-  [ -s "$case_dir/stderr" ] || rm -f "$case_dir/stderr"
-  rm -rf "$case_dir/expect"
+  if [ -z "$variant" ]; then
+    for stream in stdout stderr status; do cp "$actual/$stream" "$case_dir/$stream"; done
+    [ -s "$case_dir/stdout" ] || rm -f "$case_dir/stdout"
+    [ -s "$case_dir/stderr" ] || rm -f "$case_dir/stderr"
+  else
+    mkdir -p "$expect_dir"
+    for stream in stdout stderr status; do
+      rm -f "$expect_dir/$stream"
+      cmp -s "$(expected_file "$stream")" "$actual/$stream" || cp "$actual/$stream" "$expect_dir/$stream"
+    done
+  fi
+  rm -rf "$expect_dir/expect"
   (cd "$work" && find . -type f) | while IFS= read -r file; do
     if [ ! -f "$case_dir/in/$file" ] || ! cmp -s "$case_dir/in/$file" "$work/$file"; then
-      mkdir -p "$(dirname "$case_dir/expect/$file")"
-      cp "$work/$file" "$case_dir/expect/$file"
+      mkdir -p "$(dirname "$expect_dir/expect/$file")"
+      cp "$work/$file" "$expect_dir/expect/$file"
     fi
   done
   echo "golden $name: expectations rewritten"
@@ -63,15 +99,15 @@ fi
 
 failed=0
 for stream in stdout stderr; do
-  expected="$case_dir/$stream"
-  [ -f "$expected" ] || expected=/dev/null
+  expected=$(expected_file "$stream")
   if ! cmp -s "$expected" "$actual/$stream"; then
     echo "golden $name: $stream differs"
     diff -u --label expected "$expected" --label actual "$actual/$stream" | head -n 20
     failed=1
   fi
 done
-expected_status=$(cat "$case_dir/status" 2>/dev/null || echo 0)
+expected_status=$(cat "$(expected_file status)")
+expected_status=${expected_status:-0}
 actual_status=$(cat "$actual/status")
 if [ "$expected_status" != "$actual_status" ]; then
   echo "golden $name: exit status $actual_status, expected $expected_status"
@@ -79,7 +115,7 @@ if [ "$expected_status" != "$actual_status" ]; then
 fi
 
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$reference/"
-[ -d "$case_dir/expect" ] && cp -a "$case_dir/expect/." "$reference/"
+[ -d "$expect_dir/expect" ] && cp -a "$expect_dir/expect/." "$reference/"
 if ! diff -r "$reference" "$work" > "$actual/files.diff"; then
   echo "golden $name: files differ"
   sed -e "s|$reference|expected|g" -e "s|$work|actual|g" "$actual/files.diff" | head -n 20
