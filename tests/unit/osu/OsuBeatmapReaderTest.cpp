@@ -1,5 +1,6 @@
 #include "osu/OsuBeatmapReader.h"
 #include "osu/OsuException.h"
+#include "osu/Signatures.h"
 
 #include "BeatmapDescription.h"
 
@@ -17,10 +18,7 @@ using Osu::OsuException;
 using Osu::_Detail::OsuBeatmapReader;
 using OsuTest::DescribeBeatmap;
 
-const std::string MessagePrefix =
-    "in class std::basic_istream<char,struct std::char_traits<char> > &__cdecl "
-    "Osu::_Detail::OsuBeatmapReader::operator ()(class std::basic_istream<char,struct std::char_traits<char> > &,"
-    "class Osu::OsuBeatmap &) throw(class Osu::OsuException): ";
+const std::string MessagePrefix = "in " + std::string(Osu::_Detail::Signatures::OsuBeatmapReaderCall) + ": ";
 
 // Input text in; either the description of what was read, or the failure's reason together
 // with the description of what was kept from the lines before the failing one.
