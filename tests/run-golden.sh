@@ -12,6 +12,8 @@
 #             the working folder holds only what the program leaves there
 # With GOLDEN_ACCEPT=1 the case's expectations are rewritten from the run; read the diff
 # before committing it.
+# With GOLDEN_WINDOWS=1 the program is a Windows one under Wine: it is given the folders as
+# Wine's drive Z: names them, and it writes texts with CR LF line ends where the case has LF.
 set -u
 program=$1
 case_dir=$(cd "$2" && pwd)
@@ -23,12 +25,24 @@ actual=$(mktemp -d)
 scratch=$(mktemp -d)
 trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" "$scratch"' EXIT
 
+expected_root=$case_dir
+drive=
+if [ "${GOLDEN_WINDOWS:-0}" = 1 ]; then
+  drive=Z:
+  expected_root=$(mktemp -d)
+  trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" "$scratch" "$expected_root"' EXIT
+  for texts in stdout stderr expect; do
+    [ -e "$case_dir/$texts" ] && cp -a "$case_dir/$texts" "$expected_root/"
+  done
+  find "$expected_root" -type f -exec perl -pi -e 's/\n/\r\n/' {} +
+fi
+
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$work/"
 args=()
 if [ -f "$case_dir/args" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
-    line=${line//@WORK@/$work}
-    args+=("${line//@SCRATCH@/$scratch}")
+    line=${line//@WORK@/$drive$work}
+    args+=("${line//@SCRATCH@/$drive$scratch}")
   done < "$case_dir/args"
 fi
 
@@ -43,7 +57,7 @@ fi
 )
 echo $? > "$actual/status"
 for stream in stdout stderr; do
-  sed -i -e "s|$scratch|@SCRATCH@|g" -e "s|$work|@WORK@|g" "$actual/$stream"
+  sed -i -e "s|$drive$scratch|@SCRATCH@|g" -e "s|$drive$work|@WORK@|g" "$actual/$stream"
 done
 
 if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
@@ -63,7 +77,7 @@ fi
 
 failed=0
 for stream in stdout stderr; do
-  expected="$case_dir/$stream"
+  expected="$expected_root/$stream"
   [ -f "$expected" ] || expected=/dev/null
   if ! cmp -s "$expected" "$actual/$stream"; then
     echo "golden $name: $stream differs"
@@ -79,7 +93,7 @@ if [ "$expected_status" != "$actual_status" ]; then
 fi
 
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$reference/"
-[ -d "$case_dir/expect" ] && cp -a "$case_dir/expect/." "$reference/"
+[ -d "$expected_root/expect" ] && cp -a "$expected_root/expect/." "$reference/"
 if ! diff -r "$reference" "$work" > "$actual/files.diff"; then
   echo "golden $name: files differ"
   sed -e "s|$reference|expected|g" -e "s|$work|actual|g" "$actual/files.diff" | head -n 20
