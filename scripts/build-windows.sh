@@ -66,5 +66,9 @@ cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G ZIP >/dev/null)
 echo "Built $build/tapscribe.exe and $(ls "$build"/tapscribe-*-win64.zip)"
 if [ $test = 1 ]; then
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  status=0
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+  # Wine's server would otherwise stay a minute after the last test.
+  WINEPREFIX="$(realpath "$build")/wine-prefix" wineserver --kill 2>/dev/null || true
+  exit $status
 fi
