@@ -7,13 +7,8 @@
 set -u
 cpack=$1 build=$2 objdump=$3 wine_run=$4 prefix=$5 version=$6
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 name=tapscribe-$version-win64
 (cd "$scratch" && "$cpack" -G ZIP --config "$build/CPackConfig.cmake" >/dev/null) || fail "cpack failed"
