@@ -28,6 +28,10 @@ trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" 
 expected_root=$case_dir
 drive=
 if [ "${GOLDEN_WINDOWS:-0}" = 1 ]; then
+  if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
+    echo "golden $name: the expectations are the Linux program's; accept them from a Linux build"
+    exit 1
+  fi
   drive=Z:
   expected_root=$(mktemp -d)
   trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" "$scratch" "$expected_root"' EXIT
