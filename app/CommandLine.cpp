@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/Platform.h"
 #include "converter/TscException.h"
 
 #include <string>
@@ -21,10 +22,11 @@ static_assert(ParseStyle == 1023);
 // With slash-introduced short options, "/home/me/song.osu" would be an unknown option and
 // "/mnt/x.osu" would read as "-m nt/x.osu". A token that starts with "/" and has a further
 // "/" or a "." is a path, so it is handed on as a positional argument before the library's
-// own parsers see it; "/v", "/m 11" and "/m11" stay options.
+// own parsers see it; "/v", "/m 11" and "/m11" stay options. Windows paths begin otherwise.
 bool IsAbsolutePath(const std::string& token)
 {
-    return token.size() > 1 && token[0] == '/' && token.find_first_of("/.", 1) != std::string::npos;
+    return Platform::SlashBeginsPath && token.size() > 1 && token[0] == '/' &&
+           token.find_first_of("/.", 1) != std::string::npos;
 }
 
 std::vector<po::option> TakeAbsolutePath(std::vector<std::string>& args)

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ChartFormat.h"
 #include "app/OutputFile.h"
+#include "app/Platform.h"
 #include "app/Settings.h"
 #include "bms/BmsBeatmap.h"
 #include "bms/BmsException.h"
@@ -12,7 +13,6 @@
 #include "osu/OsuBeatmapReader.h"
 #include "osu/OsuException.h"
 
-#include <csignal>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifdef TAPSCRIBE_MIMALLOC
 #include <mimalloc.h>
@@ -38,9 +39,12 @@ bool EndsWith(const std::string& text, const std::string& ending)
 
 void OpenInput(std::ifstream& input, const std::string& path)
 {
+    // Binary: the reader takes CR LF line ends itself, so a Windows build reads a beatmap
+    // exactly as a POSIX one does (text mode there would also end the file at a Ctrl-Z byte).
+    const std::filesystem::path file = Tapscribe::Platform::FilePath(path);
     std::error_code ignored;
-    if (!std::filesystem::is_directory(path, ignored))
-        input.open(path);
+    if (!std::filesystem::is_directory(file, ignored))
+        input.open(file, std::ios::binary);
     if (!input.is_open() || input.fail())
         throw TscException("Could not open file at " + path);
 }
@@ -68,7 +72,7 @@ void UseLargePagesFor([[maybe_unused]] const std::string& inputPath)
 #ifdef TAPSCRIBE_MIMALLOC
     constexpr std::uintmax_t LargeInput = 16 << 20;
     std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(inputPath, unknown);
+    const std::uintmax_t size = std::filesystem::file_size(Tapscribe::Platform::FilePath(inputPath), unknown);
     if (!unknown && size >= LargeInput)
         mi_option_enable(mi_option_large_os_pages);
 #endif
@@ -83,10 +87,13 @@ Osu::OsuBeatmap& KeptBeatmap()
     return *beatmap;
 }
 
-int Run(int argc, char* argv[])
+int Run(const std::vector<std::string>& arguments)
 {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
     Tapscribe::DefineOptions();
-    const po::variables_map options = Tapscribe::ParseCommandLine(argc, argv);
+    const po::variables_map options = Tapscribe::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (options.count("help")) {
         std::cout << Tapscribe::VisibleOptions << '\n';
         return 0;
@@ -135,10 +142,9 @@ int ReportError(const std::string& message)
 
 int main(int argc, char* argv[])
 {
-    // A file-size limit must surface as a failed write, not end the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    Tapscribe::Platform::PrepareProcess();
     try {
-        return Run(argc, argv);
+        return Run(Tapscribe::Platform::Arguments(argc, argv));
     } catch (const Osu::OsuException& error) {
         return ReportError(error.Message);
     } catch (const Bms::BmsException& error) {

@@ -1,13 +1,35 @@
-# Install rules and the Debian package.
+# Install rules and the Debian package; for Windows, the ZIP package.
 #
 #   cmake --build <build> --target tapscribe
 #   cmake --install <build> [--prefix <dir>]    the program, its manual page, its bash completion
 #   cpack --config <build>/CPackConfig.cmake    the Debian package, from what was built
+#                                               (Windows: tapscribe-<version>-win64.zip)
 include(GNUInstallDirs)
 
 # Installing and packaging take what was built and build nothing themselves, so that
 # `cpack` packages the program without compiling the tests of the build it reads.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_PACKAGE_NAME tapscribe)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+
+if(WIN32)
+  # One folder to unpack anywhere: the program, the README and the manual as a plain text page
+  # (with CR LF line ends, as Windows editors expect), since Windows has no man.
+  set(manual ${PROJECT_BINARY_DIR}/tapscribe.txt)
+  add_custom_command(OUTPUT ${manual}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/manual-as-text.sh ${PROJECT_SOURCE_DIR}/doc/tapscribe.1 ${manual}
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/tapscribe.1
+    COMMENT "Manual as text")
+  add_custom_target(manual_text ALL DEPENDS ${manual})
+  install(TARGETS tapscribe RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${manual} DESTINATION .)
+  set(CPACK_PACKAGE_FILE_NAME tapscribe-${PROJECT_VERSION}-win64)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
 
 install(TARGETS tapscribe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/tapscribe.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -15,11 +37,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/tapscribe.1 DESTINATION ${CMAKE_INSTALL_
 install(FILES ${PROJECT_SOURCE_DIR}/completion/tapscribe
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-set(CPACK_PACKAGE_NAME tapscribe)
 set(CPACK_PACKAGE_VENDOR "tapscribe developers")
 set(CPACK_PACKAGE_CONTACT "tapscribe developers <tapscribe@example.org>" CACHE STRING
     "Maintainer named in the Debian package")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert osu!mania beatmaps into BMS charts")
 set(CPACK_PACKAGE_DESCRIPTION
     "tapscribe reads one osu!mania beatmap (.osu) and writes one BMS chart (.bms)\n\

@@ -53,12 +53,12 @@ int main(int argc, char* argv[])
     for (const fs::path& path : inputs) {
         std::string bytes;
         if (!ReadFile(path, bytes)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
             return 2;
         }
         // An exact-size copy, so that a sanitizer build sees a read past the end.
         const std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
-        std::fprintf(stderr, "replaying %s\n", path.c_str());
+        std::fprintf(stderr, "replaying %s\n", path.string().c_str());
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build needs and this machine lacks; says what it does.
+#   install-deps.sh [package...]          the Linux build's packages and these
+#   install-deps.sh --only package...     these alone
 set -eu
 needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev "$@")
+if [ "${1:-}" = --only ]; then
+  shift
+  needed=("$@")
+fi
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

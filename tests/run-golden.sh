@@ -17,6 +17,8 @@
 #             the case's own)
 # With GOLDEN_ACCEPT=1 the case's expectations are rewritten from the run; read the diff
 # before committing it.
+# With GOLDEN_WINDOWS=1 the program is a Windows one under Wine: it is given the folders as
+# Wine's drive Z: names them, and it writes texts with CR LF line ends where the case has LF.
 set -u
 program=$1
 case_dir=$(cd "$2" && pwd)
@@ -28,26 +30,49 @@ if [ -n "$variant" ]; then
   expect_dir=$case_dir/variants.d/$variant
 fi
 
-# Where a stream's expectation is: the variant's own, else the case's; none means empty.
-expected_file() {
-  if [ -f "$expect_dir/$1" ]; then echo "$expect_dir/$1"
-  elif [ -f "$case_dir/$1" ]; then echo "$case_dir/$1"
-  else echo /dev/null
-  fi
-}
-
 work=$(mktemp -d)
 reference=$(mktemp -d)
 actual=$(mktemp -d)
 scratch=$(mktemp -d)
-trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" "$scratch"' EXIT
+texts=$(mktemp -d)
+trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work" "$reference" "$actual" "$scratch" "$texts"' EXIT
+
+# Where the expected texts are read from: the case's folders, or on Windows copies of them
+# with CR LF line ends.
+case_texts=$case_dir
+expect_texts=$expect_dir
+drive=
+if [ "${GOLDEN_WINDOWS:-0}" = 1 ]; then
+  if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
+    echo "golden $name: the expectations are the Linux program's; accept them from a Linux build"
+    exit 1
+  fi
+  drive=Z:
+  case_texts=$texts/case
+  expect_texts=$texts/variant
+  for pair in "$case_dir:$case_texts" "$expect_dir:$expect_texts"; do
+    mkdir -p "${pair#*:}"
+    for text in stdout stderr status expect; do
+      [ -e "${pair%%:*}/$text" ] && cp -a "${pair%%:*}/$text" "${pair#*:}/"
+    done
+  done
+  find "$texts" -type f ! -name status -exec perl -pi -e 's/\n/\r\n/' {} +
+fi
+
+# Where a stream's expectation is: the variant's own, else the case's; none means empty.
+expected_file() {
+  if [ -f "$expect_texts/$1" ]; then echo "$expect_texts/$1"
+  elif [ -f "$case_texts/$1" ]; then echo "$case_texts/$1"
+  else echo /dev/null
+  fi
+}
 
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$work/"
 args=()
 if [ -f "$case_dir/args" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
-    line=${line//@WORK@/$work}
-    args+=("${line//@SCRATCH@/$scratch}")
+    line=${line//@WORK@/$drive$work}
+    args+=("${line//@SCRATCH@/$drive$scratch}")
   done < "$case_dir/args"
 fi
 if [ -n "$variant" ]; then
@@ -55,8 +80,8 @@ if [ -n "$variant" ]; then
     { echo "golden $name: no row $variant in $case_dir/variants"; exit 1; }
   read -r -a words <<< "$row"
   for word in "${words[@]:1}"; do
-    word=${word//@WORK@/$work}
-    args+=("${word//@SCRATCH@/$scratch}")
+    word=${word//@WORK@/$drive$work}
+    args+=("${word//@SCRATCH@/$drive$scratch}")
   done
 fi
 
@@ -71,7 +96,7 @@ fi
 )
 echo $? > "$actual/status"
 for stream in stdout stderr; do
-  sed -i -e "s|$scratch|@SCRATCH@|g" -e "s|$work|@WORK@|g" "$actual/$stream"
+  sed -i -e "s|$drive$scratch|@SCRATCH@|g" -e "s|$drive$work|@WORK@|g" "$actual/$stream"
 done
 
 if [ "${GOLDEN_ACCEPT:-0}" = 1 ]; then
@@ -115,7 +140,7 @@ if [ "$expected_status" != "$actual_status" ]; then
 fi
 
 [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$reference/"
-[ -d "$expect_dir/expect" ] && cp -a "$expect_dir/expect/." "$reference/"
+[ -d "$expect_texts/expect" ] && cp -a "$expect_texts/expect/." "$reference/"
 if ! diff -r "$reference" "$work" > "$actual/files.diff"; then
   echo "golden $name: files differ"
   sed -e "s|$reference|expected|g" -e "s|$work|actual|g" "$actual/files.diff" | head -n 20

@@ -12,13 +12,8 @@
 set -u
 mode=$1 cmake=$2 cpack=$3 build=$4 source=$5 built=$6
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 case $mode in
   prefix)

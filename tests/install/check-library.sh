@@ -9,13 +9,8 @@
 set -u
 source_dir=$1 built=$2
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # The command calls "tapscribe" from PATH, as a user's installed one would be. This one fails
 # without a word, with status 3, on a map whose folder is "silent".

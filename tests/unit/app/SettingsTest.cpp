@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/Platform.h"
 #include "app/Settings.h"
 #include "converter/TscException.h"
 
@@ -117,17 +118,34 @@ TEST(Settings, RejectedValuesInTheOrderTheyAreTested)
     }
 }
 
+TEST(CommandLine, SlashOptionsAndTheEndOfOptions)
+{
+    EXPECT_EQ(Parse({"a.osu", "/m", "11"})["key-map"].as<std::vector<int>>(), std::vector<int>{11});
+    EXPECT_EQ(Parse({"a.osu", "/m", "11", "12", "13"})["key-map"].as<std::vector<int>>(),
+              (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(Parse({"a.osu", "/m11"})["key-map"].as<std::vector<int>>(), std::vector<int>{11});
+    EXPECT_EQ(Parse({"/v"}).count("version"), 1u);
+    EXPECT_EQ(Parse({"--", "/v"})["input-file"].as<std::string>(), "/v");
+    EXPECT_EQ(Parse({"--", "-v.osu"})["input-file"].as<std::string>(), "-v.osu");
+    EXPECT_EQ(Parse({"a.osu", "--output-file", "/tmp/o.bms"})["output-file"].as<std::string>(), "/tmp/o.bms");
+}
+
+TEST(CommandLine, WindowsPathsArePositional)
+{
+    const auto paths = Parse({"C:\\Songs\\1 a\\a.osu", "D:/out/b.bms"});
+    EXPECT_EQ(paths["input-file"].as<std::string>(), "C:\\Songs\\1 a\\a.osu");
+    EXPECT_EQ(paths["output-file"].as<std::string>(), "D:/out/b.bms");
+    EXPECT_EQ(Parse({"\\\\server\\share\\c.osu"})["input-file"].as<std::string>(), "\\\\server\\share\\c.osu");
+}
+
 TEST(CommandLine, AbsolutePathsArePositionalWhileSlashOptionsStayOptions)
 {
+    if (!Tapscribe::Platform::SlashBeginsPath)
+        GTEST_SKIP() << "a path that begins with \"/\" is POSIX's; on Windows \"/m...\" is the option";
     const auto paths = Parse({"/home/me/song.osu", "/mnt/x.bms"});
     EXPECT_EQ(paths["input-file"].as<std::string>(), "/home/me/song.osu");
     EXPECT_EQ(paths["output-file"].as<std::string>(), "/mnt/x.bms");
     EXPECT_EQ(Parse({"/x.osu"})["input-file"].as<std::string>(), "/x.osu");
-    EXPECT_EQ(Parse({"a.osu", "--output-file", "/tmp/o.bms"})["output-file"].as<std::string>(), "/tmp/o.bms");
-    EXPECT_EQ(Parse({"a.osu", "/m", "11"})["key-map"].as<std::vector<int>>(), std::vector<int>{11});
-    EXPECT_EQ(Parse({"a.osu", "/m11"})["key-map"].as<std::vector<int>>(), std::vector<int>{11});
-    EXPECT_EQ(Parse({"/v"}).count("version"), 1u);
-    EXPECT_EQ(Parse({"--", "/v"})["input-file"].as<std::string>(), "/v");
 }
 
 } // namespace

@@ -57,11 +57,15 @@ TEST(BmsNumberFormat, AgreesWithPrintf)
         9.9999995, 99999999999999.9, 999999999999999, 1e15, 1e16, 1e21, 12345678901234567890.0,
         DBL_MIN, DBL_TRUE_MIN, DBL_MAX, -DBL_MAX,
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
     };
-    for (int digits : {Bms::_Detail::HeaderSignificantDigits, Bms::_Detail::DataSignificantDigits, 1, 17})
+    for (int digits : {Bms::_Detail::HeaderSignificantDigits, Bms::_Detail::DataSignificantDigits, 1, 17}) {
         for (double value : values)
             EXPECT_EQ(General(value, digits), Printf(value, digits)) << Printf(value, 17) << " at " << digits;
+        // Spelled out: the Windows C library's printf drops the sign of a NaN, glibc's keeps it,
+        // and so does the chart on both systems.
+        EXPECT_EQ(General(std::numeric_limits<double>::quiet_NaN(), digits), "nan");
+        EXPECT_EQ(General(-std::numeric_limits<double>::quiet_NaN(), digits), "-nan");
+    }
 }
 
 // Beyond 17 digits a double only spells out its binary expansion; asking for more must not

@@ -1,0 +1,44 @@
+#pragma once
+
+// What differs between POSIX systems and Windows, and nothing else. PlatformPosix.cpp and
+// PlatformWindows.cpp implement it; the build compiles the one for its target.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tapscribe::Platform {
+
+// Called first thing in main.
+void PrepareProcess();
+
+// The arguments as the program reads them: on POSIX the bytes as given; on Windows the UTF-8
+// form of the Unicode command line, since the narrow one loses every character that the ANSI
+// code page lacks (a song folder named in Japanese, on most machines).
+std::vector<std::string> Arguments(int argc, char* argv[]);
+
+// Whether "/home/me/song.osu" is a path rather than an unknown slash option: on POSIX an
+// absolute path begins with "/"; on Windows it begins with a drive letter or "\\".
+extern const bool SlashBeginsPath;
+
+// The file that a path from the command line names.
+std::filesystem::path FilePath(const std::string& text);
+
+// The steps of app/OutputFile, each as the system does it. Paths are as FilePath takes them;
+// a descriptor is open for writing, in text mode.
+enum class Existing { None, RegularFile, Folder, Unwritable, Special };
+std::string FollowLink(const std::string& path);
+Existing Inspect(const std::string& path);
+// A device or a pipe, written where it is. Returns -1 on failure.
+int OpenInPlace(const std::string& path);
+// A new file in the folder of target, with the permissions that target has (or that a new
+// file would get), its path in name. Returns -1 on failure.
+int CreateTemporaryBeside(const std::string& target, std::string& name);
+bool WriteAll(int descriptor, std::string_view text);
+bool Close(int descriptor);
+// Renames temporary over target, replacing it if it exists.
+bool Replace(const std::string& temporary, const std::string& target);
+void Remove(const std::string& path);
+
+} // namespace Tapscribe::Platform

@@ -1,0 +1,118 @@
+#include "app/Platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tapscribe::Platform {
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+void PrepareProcess()
+{
+    // A file-size limit must surface as a failed write, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::vector<std::string> Arguments(int argc, char* argv[])
+{
+    return {argv, argv + argc};
+}
+
+const bool SlashBeginsPath = true;
+
+std::filesystem::path FilePath(const std::string& text)
+{
+    return text;
+}
+
+std::string FollowLink(const std::string& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+Existing Inspect(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return Existing::None;
+    if (S_ISDIR(status.st_mode))
+        return Existing::Folder;
+    if (!S_ISREG(status.st_mode))
+        return Existing::Special;
+    return access(path.c_str(), W_OK) == 0 ? Existing::RegularFile : Existing::Unwritable;
+}
+
+int OpenInPlace(const std::string& path)
+{
+    return open(path.c_str(), O_WRONLY | O_CLOEXEC);
+}
+
+int CreateTemporaryBeside(const std::string& target, std::string& name)
+{
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    std::string pattern = FolderOf(target) + "/.tapscribe-XXXXXX";
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    name = pattern;
+    fchmod(descriptor, exists ? (existing.st_mode & 07777) : NewFileMode());
+    return descriptor;
+}
+
+bool WriteAll(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool Close(int descriptor)
+{
+    return close(descriptor) == 0;
+}
+
+bool Replace(const std::string& temporary, const std::string& target)
+{
+    return rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+void Remove(const std::string& path)
+{
+    unlink(path.c_str());
+}
+
+} // namespace Tapscribe::Platform
