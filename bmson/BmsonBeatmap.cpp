@@ -11,6 +11,14 @@ using _Detail::AppendJsonString;
 
 namespace {
 
+// JSON has no form for NaN and infinities: such a number fails the chart.
+void AppendFinite(std::string& json, double value, const char* what)
+{
+    if (!_Detail::AppendJsonNumber(json, value))
+        throw BmsonException(std::string("in ") + _Detail::Signatures::BmsonBeatmapToString + ": " + what +
+                             " is not a finite number");
+}
+
 // One JSON object after another: the writer keeps the commas and line ends in one place.
 class JsonWriter {
 public:
@@ -39,8 +47,7 @@ public:
     void Number(std::string_view key, double value, const char* what)
     {
         Key(key);
-        if (!_Detail::AppendJsonNumber(_Json, value))
-            throw BmsonException(std::string("in ") + _Detail::Signatures::BmsonBeatmapToString + ": " + what + " is not a finite number");
+        AppendFinite(_Json, value, what);
     }
 
     // An array item or a nested value starts with this.
@@ -108,20 +115,6 @@ void WriteInfo(JsonWriter& out, const BmsonInfo& info)
     out.Close('}');
 }
 
-// `{"y": 0, "bpm": 120}` and the like: small objects on one line each.
-void AppendPair(std::string& json, const char* first, std::int64_t y, const char* second, std::int64_t value)
-{
-    json += "{\"";
-    json += first;
-    json += "\": ";
-    AppendJsonInteger(json, y);
-    json += ", \"";
-    json += second;
-    json += "\": ";
-    AppendJsonInteger(json, value);
-    json += '}';
-}
-
 template <class Event>
 void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>& events, const char* field,
                       double Event::*value, const char* what)
@@ -135,8 +128,7 @@ void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>
         out.Json() += ", \"";
         out.Json() += field;
         out.Json() += "\": ";
-        if (!_Detail::AppendJsonNumber(out.Json(), event.*value))
-            throw BmsonException(std::string("in ") + _Detail::Signatures::BmsonBeatmapToString + ": " + what + " is not a finite number");
+        AppendFinite(out.Json(), event.*value, what);
         out.Json() += '}';
     }
     out.Close(']');
@@ -205,7 +197,11 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     out.Open('[');
     for (const BmsonBgaEvent& event : chart.BgaEvents) {
         out.Item();
-        AppendPair(out.Json(), "y", event.Y, "id", event.Id);
+        out.Json() += "{\"y\": ";
+        AppendJsonInteger(out.Json(), event.Y);
+        out.Json() += ", \"id\": ";
+        AppendJsonInteger(out.Json(), event.Id);
+        out.Json() += '}';
     }
     out.Close(']');
     out.Close('}');
