@@ -19,12 +19,14 @@ namespace fs = std::filesystem;
 using Tapscribe::OutputFile;
 using Tapscribe::TscException;
 
-// A fresh folder of the test's own, named in Japanese, removed afterwards.
+// A fresh folder of the test's own, named in Japanese, removed afterwards. Each test has its
+// own name in it: CTest runs the tests in parallel, and one's clean-up must not take another's files.
 class WindowsOutputFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        _Folder = fs::temp_directory_path() / fs::path(u8"tapscribe-テスト");
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        _Folder = fs::temp_directory_path() / (fs::path(u8"tapscribe-テスト-") += fs::path(test));
         fs::remove_all(_Folder);
         fs::create_directories(_Folder);
     }
