@@ -3,7 +3,7 @@
 #   install-deps.sh [package...]          the Linux build's packages and these
 #   install-deps.sh --only package...     these alone
 set -eu
-needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev "$@")
+needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev libminizip-dev zlib1g-dev "$@")
 if [ "${1:-}" = --only ]; then
   shift
   needed=("$@")
