@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,11 @@ namespace Tapscribe {
 // line before each.
 class TscConverter {
 public:
-    explicit TscConverter(const TscConverterSettings& settings) : _Settings(settings) {}
+    // progress: where the stage lines go; none are printed without it.
+    explicit TscConverter(const TscConverterSettings& settings, std::ostream* progress = &std::cout)
+        : _Settings(settings), _Progress(progress)
+    {
+    }
 
     Bms::BmsBeatmap Convert(const Osu::OsuBeatmap& beatmap) const;
     // The same beatmap as bmson: the lists and notes of Convert, placed on pulses instead of
@@ -112,7 +117,11 @@ private:
                                               const _Detail::PulseMap& pulses, const std::vector<std::string>& wavs,
                                               const std::vector<std::string>& bmps) const;
 
+    // Flushed at once, so the line naming a step is visible before the step runs or fails.
+    void _Announce(const char* step) const;
+
     const TscConverterSettings& _Settings;
+    std::ostream* _Progress;
 };
 
 namespace _Detail {
