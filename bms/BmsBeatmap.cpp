@@ -2,6 +2,7 @@
 
 #include "bms/IdText.h"
 #include "bms/NumberFormat.h"
+#include "text/NumberText.h"
 
 #include <cstddef>
 #include <string_view>
@@ -11,8 +12,8 @@ namespace Bms {
 
 namespace {
 
-using _Detail::AppendDecimal;
-using _Detail::AppendGeneral;
+using Text::AppendGeneral;
+using Text::AppendInteger;
 using _Detail::AppendReferenceIdText;
 using _Detail::DataSignificantDigits;
 using _Detail::HeaderSignificantDigits;
@@ -54,7 +55,7 @@ template <typename Integer>
 void AppendNumberLine(std::string& text, std::string_view command, Integer value)
 {
     text += command;
-    AppendDecimal(text, value);
+    AppendInteger(text, value);
     text += '\n';
 }
 

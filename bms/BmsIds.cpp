@@ -4,6 +4,8 @@
 #include "bms/IdText.h"
 #include "bms/NumberFormat.h"
 #include "bms/Signatures.h"
+#include "text/Message.h"
+#include "text/NumberText.h"
 
 namespace Bms {
 
@@ -13,8 +15,7 @@ namespace {
 std::string OutOfBoundsMessage(const char* signature, const char* what, const std::string& given,
                                const std::string& lowest, const std::string& highest)
 {
-    return std::string("in ") + signature + ": " + what + ". (Given " + given + ", expect [" + lowest + ", " +
-           highest + "])";
+    return Text::MessageIn(signature, what) + ". (Given " + given + ", expect [" + lowest + ", " + highest + "])";
 }
 
 // Digit value of one base-36 character, either letter case; -1 for anything else. Written
@@ -92,7 +93,7 @@ void AppendLongReferenceIdText(std::string& text, std::uint16_t value)
 void AppendSectionIdText(std::string& text, BmsSectionId id)
 {
     if (id.Value > BmsSectionId::MaxValue) {
-        AppendDecimal(text, id.Value);
+        Text::AppendInteger(text, id.Value);
         return;
     }
     const char digits[3] = {static_cast<char>('0' + id.Value / 100), static_cast<char>('0' + id.Value / 10 % 10),
@@ -104,7 +105,7 @@ void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel
 {
     AppendSectionIdText(text, section);
     if (channel > 99) {
-        AppendDecimal(text, channel);
+        Text::AppendInteger(text, channel);
         return;
     }
     const char digits[2] = {static_cast<char>('0' + channel / 10), static_cast<char>('0' + channel % 10)};

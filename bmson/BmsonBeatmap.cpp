@@ -3,10 +3,11 @@
 #include "bmson/BmsonException.h"
 #include "bmson/JsonText.h"
 #include "bmson/Signatures.h"
+#include "text/Message.h"
+#include "text/NumberText.h"
 
 namespace Bmson {
 
-using _Detail::AppendJsonInteger;
 using _Detail::AppendJsonString;
 
 namespace {
@@ -15,8 +16,8 @@ namespace {
 void AppendFinite(std::string& json, double value, const char* what)
 {
     if (!_Detail::AppendJsonNumber(json, value))
-        throw BmsonException(std::string("in ") + _Detail::Signatures::BmsonBeatmapToString + ": " + what +
-                             " is not a finite number");
+        throw BmsonException(Text::MessageIn(_Detail::Signatures::BmsonBeatmapToString,
+                                             std::string(what) + " is not a finite number"));
 }
 
 // One JSON object after another: the writer keeps the commas and line ends in one place.
@@ -41,7 +42,7 @@ public:
     void Integer(std::string_view key, std::int64_t value)
     {
         Key(key);
-        AppendJsonInteger(_Json, value);
+        Text::AppendInteger(_Json, value);
     }
 
     void Number(std::string_view key, double value, const char* what)
@@ -124,7 +125,7 @@ void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>
     for (const Event& event : events) {
         out.Item();
         out.Json() += "{\"y\": ";
-        AppendJsonInteger(out.Json(), event.Y);
+        Text::AppendInteger(out.Json(), event.Y);
         out.Json() += ", \"";
         out.Json() += field;
         out.Json() += "\": ";
@@ -141,7 +142,7 @@ void WriteLines(JsonWriter& out, const std::vector<std::int32_t>& lines)
     for (const std::int32_t y : lines) {
         out.Item();
         out.Json() += "{\"y\": ";
-        AppendJsonInteger(out.Json(), y);
+        Text::AppendInteger(out.Json(), y);
         out.Json() += '}';
     }
     out.Close(']');
@@ -150,11 +151,11 @@ void WriteLines(JsonWriter& out, const std::vector<std::int32_t>& lines)
 void AppendNote(std::string& json, const BmsonNote& note)
 {
     json += "{\"x\": ";
-    AppendJsonInteger(json, note.X);
+    Text::AppendInteger(json, note.X);
     json += ", \"y\": ";
-    AppendJsonInteger(json, note.Y);
+    Text::AppendInteger(json, note.Y);
     json += ", \"l\": ";
-    AppendJsonInteger(json, note.L);
+    Text::AppendInteger(json, note.L);
     json += ", \"c\": false}";
 }
 
@@ -187,7 +188,7 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     for (const BmsonBgaHeader& header : chart.BgaHeader) {
         out.Item();
         out.Json() += "{\"id\": ";
-        AppendJsonInteger(out.Json(), header.Id);
+        Text::AppendInteger(out.Json(), header.Id);
         out.Json() += ", \"name\": ";
         AppendJsonString(out.Json(), header.Name);
         out.Json() += '}';
@@ -198,9 +199,9 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     for (const BmsonBgaEvent& event : chart.BgaEvents) {
         out.Item();
         out.Json() += "{\"y\": ";
-        AppendJsonInteger(out.Json(), event.Y);
+        Text::AppendInteger(out.Json(), event.Y);
         out.Json() += ", \"id\": ";
-        AppendJsonInteger(out.Json(), event.Id);
+        Text::AppendInteger(out.Json(), event.Id);
         out.Json() += '}';
     }
     out.Close(']');

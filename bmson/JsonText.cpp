@@ -1,6 +1,7 @@
 #include "bmson/JsonText.h"
 
-#include <charconv>
+#include "text/NumberText.h"
+
 #include <cmath>
 
 namespace Bmson::_Detail {
@@ -51,20 +52,11 @@ void AppendJsonString(std::string& json, std::string_view text)
     json += '"';
 }
 
-void AppendJsonInteger(std::string& json, std::int64_t value)
-{
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    json.append(digits, result.ptr);
-}
-
 bool AppendJsonNumber(std::string& json, double value)
 {
     if (!std::isfinite(value))
         return false;
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    json.append(digits, result.ptr);
+    Text::AppendShortest(json, value);
     return true;
 }
 

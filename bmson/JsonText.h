@@ -10,8 +10,6 @@ namespace Bmson::_Detail {
 // must be UTF-8 already; other bytes pass unchanged.
 void AppendJsonString(std::string& json, std::string_view text);
 
-void AppendJsonInteger(std::string& json, std::int64_t value);
-
 // The shortest text that reads back as the same double. False, appending nothing, for NaN
 // and infinities, which JSON has no form for.
 bool AppendJsonNumber(std::string& json, double value);

@@ -4,6 +4,7 @@
 #include "converter/ChartIds.h"
 #include "converter/Signatures.h"
 #include "converter/TscException.h"
+#include "text/Message.h"
 
 #include <cmath>
 #include <string>
@@ -13,8 +14,7 @@ namespace Tapscribe::_Detail {
 void FailOutsideChart(double position)
 {
     if (!std::isfinite(position))
-        throw TscException(std::string("in ") + Signatures::GenerateBmsBeatmap +
-                           ": Note position is not a finite number");
+        throw TscException(Text::MessageIn(Signatures::GenerateBmsBeatmap, "Note position is not a finite number"));
     // Before the chart's start the 16-bit measure counter stands at 65535. Beyond the last
     // measure the error names the true measure number, taken before any narrowing.
     if (position < 0.0)

@@ -7,6 +7,7 @@
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
 #include "converter/Utf8Text.h"
+#include "text/Message.h"
 
 #include <array>
 #include <limits>
@@ -20,7 +21,7 @@ namespace {
 
 TscException ChartError(const std::string& reason)
 {
-    return TscException(std::string("in ") + _Detail::Signatures::GenerateBmsonBeatmap + ": " + reason);
+    return TscException(Text::MessageIn(_Detail::Signatures::GenerateBmsonBeatmap, reason));
 }
 
 // A file name the player cannot read as UTF-8 would lose its sound or picture without a word.

@@ -3,6 +3,7 @@
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
+#include "text/Message.h"
 
 namespace Tapscribe {
 
@@ -15,7 +16,8 @@ std::vector<double> TscConverter::_GenerateBpms(const Osu::OsuBeatmap& beatmap) 
         return bpms;
     // An inherited point scales the tempo before it, so the map must open with an uninherited one.
     if (beatmap.TimingPoints.empty() || beatmap.TimingPoints.front().Inherited)
-        throw TscException(std::string("in ") + _Detail::Signatures::GenerateBpms + ": First TimingPoint should be non-inherited");
+        throw TscException(
+            Text::MessageIn(_Detail::Signatures::GenerateBpms, "First TimingPoint should be non-inherited"));
 
     bpms.reserve(beatmap.TimingPoints.size());
     _Detail::ForEachTempo(beatmap.TimingPoints, _Settings.UseInheritedTimingPoints,

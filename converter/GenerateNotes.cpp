@@ -8,6 +8,7 @@
 #include "converter/Tempos.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
+#include "text/Message.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,7 @@ using Origin = _Detail::NoteOrigin;
 template <class Ids>
 TscException NotesError(const char* reason)
 {
-    return TscException(std::string("in ") + Ids::Signature + ": " + reason);
+    return TscException(Text::MessageIn(Ids::Signature, reason));
 }
 
 Note MakeNote(std::uint8_t channel, Bms::BmsReferenceId id, std::int32_t time, Origin origin, std::uint64_t index)

@@ -1,6 +1,6 @@
 #include "osu/HitObjectLines.h"
 
-#include "bms/NumberFormat.h"
+#include "text/NumberText.h"
 #include "osu/FieldSplitter.h"
 #include "osu/NumberReaders.h"
 #include "osu/ReadFailure.h"
@@ -154,7 +154,7 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, HitObjectScra
     const auto kind = std::ranges::find(HitObjectTypes, code, &_HitObjectType::Code);
     if (kind == std::end(HitObjectTypes)) {
         std::string number;
-        Bms::_Detail::AppendDecimal(number, code);
+        Text::AppendInteger(number, code);
         FailRead("[HitObjects] Unknown HitObject type: ", number);
     }
 

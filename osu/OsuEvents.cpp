@@ -1,12 +1,12 @@
 #include "osu/OsuEvents.h"
 
-#include "bms/NumberFormat.h"
+#include "text/NumberText.h"
 
 namespace Osu {
 
 namespace {
 
-using Bms::_Detail::AppendDecimal;
+using Text::AppendInteger;
 
 // The name goes between double quotes as it is; a quote inside it is not escaped.
 void AppendQuoted(std::string& text, const std::string& filename)
@@ -33,7 +33,7 @@ std::string OsuBackgroundEvent::ToString() const
 std::string OsuVideoEvent::ToString() const
 {
     std::string text = "Video,";
-    AppendDecimal(text, Time);
+    AppendInteger(text, Time);
     text += ',';
     AppendQuoted(text, Filename);
     return text;
@@ -43,13 +43,13 @@ std::string OsuVideoEvent::ToString() const
 std::string OsuSoundEffectEvent::ToString() const
 {
     std::string text = "Sample,";
-    AppendDecimal(text, Time);
+    AppendInteger(text, Time);
     text += ',';
-    AppendDecimal(text, Layer);
+    AppendInteger(text, Layer);
     text += ',';
     AppendQuoted(text, Filename);
     text += ',';
-    AppendDecimal(text, Volume);
+    AppendInteger(text, Volume);
     return text;
 }
 

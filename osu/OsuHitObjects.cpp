@@ -1,13 +1,13 @@
 #include "osu/OsuHitObjects.h"
 
-#include "bms/NumberFormat.h"
+#include "text/NumberText.h"
 
 namespace Osu {
 
 namespace {
 
-using Bms::_Detail::AppendDecimal;
-using Bms::_Detail::AppendGeneral;
+using Text::AppendInteger;
+using Text::AppendGeneral;
 
 // A slider's length is written like printf's %g: 100 -> "100", 1234567 -> "1.23457e+06".
 constexpr int LengthSignificantDigits = 6;
@@ -22,15 +22,15 @@ void AppendSampleFilename(std::string& text, const OsuHitObject& object)
 std::string CommonPrefix(const OsuHitObject& object)
 {
     std::string text;
-    AppendDecimal(text, object.X);
+    AppendInteger(text, object.X);
     text += ',';
-    AppendDecimal(text, object.Y);
+    AppendInteger(text, object.Y);
     text += ',';
-    AppendDecimal(text, object.Time);
+    AppendInteger(text, object.Time);
     text += ',';
-    AppendDecimal(text, object.GetTypeCode());
+    AppendInteger(text, object.GetTypeCode());
     text += ',';
-    AppendDecimal(text, object.HitSound);
+    AppendInteger(text, object.HitSound);
     text += ',';
     return text;
 }
@@ -44,9 +44,9 @@ std::uint8_t TypeCode(const OsuHitObject& object, std::uint8_t plain)
 void AppendPoint(std::string& text, const OsuSliderNode& node)
 {
     text += '|';
-    AppendDecimal(text, node.X);
+    AppendInteger(text, node.X);
     text += ':';
-    AppendDecimal(text, node.Y);
+    AppendInteger(text, node.Y);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ std::string OsuCircle::ToString() const
 std::string OsuHold::ToString() const
 {
     std::string text = CommonPrefix(*this);
-    AppendDecimal(text, EndTime);
+    AppendInteger(text, EndTime);
     text += ":0:0:0:0:";
     AppendSampleFilename(text, *this);
     return text;
@@ -96,7 +96,7 @@ std::string OsuHold::ToString() const
 std::string OsuSpinner::ToString() const
 {
     std::string text = CommonPrefix(*this);
-    AppendDecimal(text, EndTime);
+    AppendInteger(text, EndTime);
     text += ",0:0:0:0:";
     AppendSampleFilename(text, *this);
     return text;
@@ -116,18 +116,18 @@ std::string OsuSlider::ToString() const
     AppendPoint(text, EndNode);
 
     text += ',';
-    AppendDecimal(text, linear ? std::size_t{1} : Nodes.size() + 1);
+    AppendInteger(text, linear ? std::size_t{1} : Nodes.size() + 1);
     text += ',';
     AppendGeneral(text, Length, LengthSignificantDigits);
 
     text += ',';
     if (!linear) {
         for (const OsuSliderNode& node : Nodes) {
-            AppendDecimal(text, node.HitSound);
+            AppendInteger(text, node.HitSound);
             text += '|';
         }
     }
-    AppendDecimal(text, EndNode.HitSound);
+    AppendInteger(text, EndNode.HitSound);
     text += ",0:0|0:0,0:0:0:0:";
     AppendSampleFilename(text, *this);
     return text;

@@ -2,6 +2,7 @@
 
 #include "osu/OsuException.h"
 #include "osu/Signatures.h"
+#include "text/Message.h"
 
 #include <string>
 
@@ -9,12 +10,7 @@ namespace Osu::_Detail {
 
 void FailRead(std::string_view reason, std::string_view detail)
 {
-    std::string message;
-    message.reserve(3 + Signatures::OsuBeatmapReaderCall.size() + 2 + reason.size() + detail.size());
-    message += "in ";
-    message += Signatures::OsuBeatmapReaderCall;
-    message += ": ";
-    message += reason;
+    std::string message = Text::MessageIn(Signatures::OsuBeatmapReaderCall, reason);
     message += detail;
     throw OsuException(std::move(message));
 }
