@@ -6,10 +6,9 @@
 
 namespace Tapscribe {
 
-// Where the columns of a beatmap go in a bmson chart: a BMS channel per column (the key map
-// of the settings) and the lane (x) that channel has in the player's mode.
+// Where the columns of a beatmap go in a bmson chart: the lane (x) of each column, and the
+// player's mode those lanes belong to.
 struct BmsonLayout {
-    std::vector<std::uint8_t> KeyMap;
     std::vector<std::uint8_t> Lanes;
     std::string ModeHint;
 };

@@ -14,42 +14,42 @@ namespace Tapscribe {
 
 namespace {
 
-void TakeLayout(BmsonLayout layout, TscConverterSettings& settings)
+// The channels the options name: a list, or the O2Mania layout; empty where they name none
+// (or the O2Mania layout has none for this key count).
+std::vector<std::uint8_t> NamedKeyMap(const po::variables_map& options, std::uint8_t keyCount)
 {
-    settings.KeyMap = std::move(layout.KeyMap);
-    settings.Lanes = std::move(layout.Lanes);
-    settings.ModeHint = std::move(layout.ModeHint);
-}
-
-void ChooseKeyMap(const po::variables_map& options, std::uint8_t keyCount, ChartFormat format,
-                  TscConverterSettings& settings)
-{
+    std::vector<std::uint8_t> keyMap;
     if (options.count("key-map"))
         for (int channel : options["key-map"].as<std::vector<int>>()) {
             if (channel < 11 || channel > 19)
                 throw TscException("Key channels should be in range [11, 19]");
-            settings.KeyMap.push_back(static_cast<std::uint8_t>(channel));
+            keyMap.push_back(static_cast<std::uint8_t>(channel));
         }
     if (options.count("key-map-o2mania")) {
-        if (!settings.KeyMap.empty())
+        if (!keyMap.empty())
             throw TscException("Key maps are in conflict.");
-        settings.KeyMap = MakeKeyMap(keyCount, false, true, true);
+        keyMap = MakeKeyMap(keyCount, false, true, true);
     }
-    if (options.count("key-map-default") && !settings.KeyMap.empty())
+    if (options.count("key-map-default") && !keyMap.empty())
         throw TscException("Key maps are in conflict.");
-    // Also after an empty O2Mania layout: such key counts fall back to the default one, which
-    // for bmson is the layout of the key count unless the BMS default is asked for by name.
-    if (format == ChartFormat::Bmson) {
-        if (settings.KeyMap.empty() && !options.count("key-map-default"))
-            TakeLayout(DefaultBmsonLayout(keyCount), settings);
-        else
-            TakeLayout(BmsonLayoutOf(settings.KeyMap.empty() ? MakeKeyMap(keyCount, false, true, false)
-                                                             : settings.KeyMap),
-                       settings);
-        return;
-    }
+    return keyMap;
+}
+
+// The channels of the columns, and for bmson their lanes. Without a named key map a .bms
+// takes the default layout of the channels, a .bmson the layout of its key count, unless the
+// BMS default is asked for by name.
+void ChooseKeyMap(const po::variables_map& options, std::uint8_t keyCount, ChartFormat format,
+                  TscConverterSettings& settings)
+{
+    settings.KeyMap = NamedKeyMap(options, keyCount);
+    const bool named = !settings.KeyMap.empty() || options.count("key-map-default");
     if (settings.KeyMap.empty())
         settings.KeyMap = MakeKeyMap(keyCount, false, true, false);
+    if (format != ChartFormat::Bmson)
+        return;
+    BmsonLayout layout = named ? BmsonLayoutOf(settings.KeyMap) : DefaultBmsonLayout(keyCount);
+    settings.Lanes = std::move(layout.Lanes);
+    settings.ModeHint = std::move(layout.ModeHint);
 }
 
 void ChooseGridSize(const po::variables_map& options, TscConverterSettings& settings)
@@ -102,6 +102,7 @@ void ChooseOffset(const po::variables_map& options, TscConverterSettings& settin
 TscConverterSettings MakeSettings(const po::variables_map& options, std::uint8_t keyCount, ChartFormat format)
 {
     TscConverterSettings settings;
+    settings.KeyCount = keyCount;
     ChooseKeyMap(options, keyCount, format, settings);
     ChooseGridSize(options, settings);
     ChooseSwitches(options, settings);

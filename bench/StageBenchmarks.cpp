@@ -57,6 +57,7 @@ Tapscribe::TscConverterSettings DefaultSettings()
 {
     Tapscribe::TscConverterSettings settings;
     settings.Offset = 0.5;
+    settings.KeyCount = 7;
     settings.KeyMap = {11, 12, 13, 14, 15, 18, 19};
     return settings;
 }

@@ -3,11 +3,9 @@
 #include "bms/BmsBeatmap.h"
 #include "bmson/BmsonBeatmap.h"
 #include "bms/BmsIds.h"
-#include "converter/PulseMap.h"
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -16,6 +14,11 @@
 #include <vector>
 
 namespace Tapscribe {
+
+namespace _Detail {
+class PulseMap;
+struct TimingSection;
+} // namespace _Detail
 
 // Derives a BMS or a bmson chart from an osu!mania beatmap in six steps, printing a progress
 // line before each.
@@ -48,44 +51,8 @@ public:
         _Note() : Time(0) {}
     };
 
-    // The notes of one measure on every channel but 1, by channel and grid slot; a later note
-    // in a taken slot replaces the earlier one. Rows are fixed and "00" marks an empty slot, so
-    // filling a measure allocates nothing.
-    struct _ChannelGrids {
-        using Row = std::array<Bms::BmsReferenceId, 256>; // any 8-bit slot
-
-        _ChannelGrids() : Rows(256, EmptyRow()) {}
-
-        void Set(std::uint8_t channel, std::uint8_t slot, Bms::BmsReferenceId id)
-        {
-            Rows[channel][slot] = id;
-            Used[channel] = true;
-        }
-
-        // Empties the channels used so far; the rows stay allocated.
-        void Clear()
-        {
-            for (std::size_t channel = 0; channel < Used.size(); ++channel)
-                if (Used[channel]) {
-                    Rows[channel] = EmptyRow();
-                    Used[channel] = false;
-                }
-        }
-
-        // Made once: an id checks its value as it is set.
-        static const Row& EmptyRow()
-        {
-            static const Row empty = [] {
-                Row row;
-                row.fill(Bms::BmsReferenceId(std::uint16_t{0}));
-                return row;
-            }();
-            return empty;
-        }
-
-        std::vector<Row> Rows;           // one per 8-bit channel
-        std::array<bool, 256> Used = {}; // channels that received a note
-    };
+    // The notes of one measure on every channel but 1 (converter/bms/ChannelGrids.h).
+    struct _ChannelGrids;
 
     // The background sounds (channel 1) of one measure as (slot, id), in the order they came;
     // any number of them may share a slot.
@@ -109,11 +76,12 @@ private:
     void _FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, const _ChannelGrids& channelGrids,
                        const _BgmGrid& bgmGrid, std::uint16_t meter = 4) const;
 
-    std::vector<_Detail::TempoChange> _GenerateTempoChanges(const Osu::OsuBeatmap& beatmap) const;
+    std::vector<_Detail::TimingSection> _GenerateTimingSections(const Osu::OsuBeatmap& beatmap) const;
     std::vector<_Note> _GenerateBmsonNotes(const Osu::OsuBeatmap& beatmap) const;
     _Detail::PulseMap _ConvertTimeToPulse(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
-                                          const std::vector<_Detail::TempoChange>& tempos) const;
+                                          const std::vector<_Detail::TimingSection>& sections) const;
     Bmson::BmsonBeatmap _GenerateBmsonBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
+                                              const std::vector<_Detail::TimingSection>& sections,
                                               const _Detail::PulseMap& pulses, const std::vector<std::string>& wavs,
                                               const std::vector<std::string>& bmps) const;
 

@@ -17,6 +17,8 @@ struct TscConverterSettings {
     bool UseEventSounds = true;
     bool UseKeySounds = true;
     bool UseBga = true;
+    // The columns of the beatmap (its CircleSize as a key count), which the maps below cover.
+    std::uint8_t KeyCount = 0;
     std::vector<std::uint8_t> KeyMap; // BMS channel of each column, leftmost first
     // A bmson chart's lane (x) of each column, and the player mode those lanes belong to.
     std::vector<std::uint8_t> Lanes;

@@ -17,6 +17,7 @@
 #include "bms/BmsException.h"
 #include "bmson/BmsonBeatmap.h"
 #include "bmson/BmsonException.h"
+#include "converter/KeyCount.h"
 #include "converter/TscConverter.h"
 #include "converter/TscConverterSettings.h"
 #include "converter/TscException.h"
@@ -87,12 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t taken = size < SettingsSize ? size : SettingsSize;
     for (std::size_t i = 0; i < taken; ++i)
         settingsBytes[i] = data[i];
-    const Tapscribe::TscConverterSettings settings = ReadSettings(settingsBytes);
+    Tapscribe::TscConverterSettings settings = ReadSettings(settingsBytes);
 
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data) + taken, size - taken));
     Osu::OsuBeatmap beatmap;
     try {
         Osu::_Detail::OsuBeatmapReader()(stream, beatmap);
+        // As the command line does: the key map may still not fit, which the converter reports.
+        settings.KeyCount = Tapscribe::KeyCount(beatmap.CircleSize);
         const Tapscribe::TscConverter converter(settings);
         const std::string text = settingsBytes[0] & 32 ? converter.ConvertToBmson(beatmap).ToString()
                                                        : converter.Convert(beatmap).ToString();

@@ -42,8 +42,7 @@ private:
 
 Tapscribe::TscConverterSettings FourKeys()
 {
-    Tapscribe::TscConverterSettings settings;
-    settings.KeyMap = {11, 12, 13, 14};
+    Tapscribe::TscConverterSettings settings = KeySettings({11, 12, 13, 14});
     settings.Offset = 0.5;
     return settings;
 }
@@ -51,12 +50,9 @@ Tapscribe::TscConverterSettings FourKeys()
 // 4 keys at 120 BPM: one measure lasts 2000 ms, one slot of 192 about 10.4 ms.
 Osu::OsuBeatmap FourKeyMap()
 {
-    Osu::OsuBeatmap beatmap;
-    beatmap.CircleSize = 4;
-    beatmap.AudioFilename = "song.ogg";
+    Osu::OsuBeatmap beatmap = KeysAt120(4);
     beatmap.TitleUnicode = "Song";
     beatmap.ArtistUnicode = "Someone";
-    beatmap.TimingPoints = {Uninherited(0, 500)};
     return beatmap;
 }
 
@@ -119,8 +115,9 @@ TEST(Convert, FailuresAfterTheStepsBegunSoFar)
     const std::string fourLines =
         "Generating BPMs...\nGenerating WAVs...\nGenerating BMPs...\nGenerating notes...\n";
     Osu::OsuBeatmap beatmap = FourKeyMap();
-    beatmap.CircleSize = 7;
-    EXPECT_EQ(Failing<Tapscribe::TscException>(FourKeys(), beatmap, "in " + NotesSignature + ": Key map size mismatched"),
+    Tapscribe::TscConverterSettings sevenKeys = FourKeys();
+    sevenKeys.KeyCount = 7;
+    EXPECT_EQ(Failing<Tapscribe::TscException>(sevenKeys, beatmap, "in " + NotesSignature + ": Key map size mismatched"),
               fourLines);
 
     beatmap = FourKeyMap();

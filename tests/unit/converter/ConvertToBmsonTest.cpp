@@ -10,20 +10,12 @@ using namespace ConverterTest;
 // Four keys on beat-5k lanes 1 to 4, 120 BPM from 0 ms.
 Tapscribe::TscConverterSettings FourKeys()
 {
-    Tapscribe::TscConverterSettings settings;
-    settings.KeyMap = {11, 12, 13, 14};
-    settings.Lanes = {1, 2, 3, 4};
-    settings.ModeHint = "beat-5k";
-    return settings;
+    return KeySettings({11, 12, 13, 14}, {1, 2, 3, 4}, "beat-5k");
 }
 
 Osu::OsuBeatmap FourKeyMap()
 {
-    Osu::OsuBeatmap beatmap;
-    beatmap.CircleSize = 4;
-    beatmap.AudioFilename = "song.ogg";
-    beatmap.TimingPoints = {Uninherited(0, 500)};
-    return beatmap;
+    return KeysAt120(4);
 }
 
 // The chart, without the progress lines.
@@ -155,13 +147,10 @@ TEST(ConvertToBmson, Failures)
     beatmap.HitObjects = {Circle(0, 0, "k\xe9.wav")};
     TestSupport::ExpectMessage<Tapscribe::TscException>([&] { (void)Converted(FourKeys(), beatmap); },
                                                         chartSignature + "File name is not valid UTF-8: \"k\xEF\xBF\xBD.wav\"");
-    Tapscribe::TscConverterSettings noLanes = FourKeys();
-    noLanes.Lanes.clear();
+    // The lanes, not the channels they came from, must fit the key count.
     beatmap.HitObjects = {Circle(0, 0)};
-    TestSupport::ExpectMessage<Tapscribe::TscException>([&] { (void)Converted(noLanes, beatmap); },
-                                                        chartSignature + "Lane map size mismatched");
     Tapscribe::TscConverterSettings threeKeys = FourKeys();
-    threeKeys.KeyMap.pop_back();
+    threeKeys.Lanes.pop_back();
     TestSupport::ExpectMessage<Tapscribe::TscException>(
         [&] { (void)Converted(threeKeys, beatmap); },
         std::string("in ") + Signatures::GenerateBmsonNotes + ": Key map size mismatched");

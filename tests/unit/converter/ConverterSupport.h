@@ -3,9 +3,11 @@
 #include "bms/BmsBeatmap.h"
 #include "bms/BmsDataUnits.h"
 #include "converter/TscConverter.h"
+#include "converter/bms/ChannelGrids.h"
 #include "osu/OsuBeatmap.h"
 #include "bms/Signatures.h"
-#include "converter/Signatures.h"
+#include "converter/bms/Signatures.h"
+#include "converter/bmson/Signatures.h"
 #include "unit/ExpectMessage.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,30 @@ inline std::shared_ptr<Osu::OsuBackgroundEvent> Background(const std::string& na
     auto event = std::make_shared<Osu::OsuBackgroundEvent>();
     event->Filename = name;
     return event;
+}
+
+// A beatmap of `keys` columns at 120 BPM from 0 ms, the song song.ogg.
+inline Osu::OsuBeatmap KeysAt120(std::uint8_t keys)
+{
+    Osu::OsuBeatmap beatmap;
+    beatmap.CircleSize = keys;
+    beatmap.AudioFilename = "song.ogg";
+    beatmap.TimingPoints = {Uninherited(0, 500)};
+    return beatmap;
+}
+
+// The settings of a beatmap with a column for each channel of the key map; a bmson chart's
+// lanes and mode besides.
+inline Tapscribe::TscConverterSettings KeySettings(std::vector<std::uint8_t> keyMap,
+                                                   std::vector<std::uint8_t> lanes = {},
+                                                   std::string modeHint = {})
+{
+    Tapscribe::TscConverterSettings settings;
+    settings.KeyCount = static_cast<std::uint8_t>(keyMap.size());
+    settings.KeyMap = std::move(keyMap);
+    settings.Lanes = std::move(lanes);
+    settings.ModeHint = std::move(modeHint);
+    return settings;
 }
 
 inline Bms::BmsReferenceId Id(std::uint16_t value)

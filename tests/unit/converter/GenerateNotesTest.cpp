@@ -39,19 +39,12 @@ std::vector<Seen> Seeing(const std::vector<Note>& notes)
 
 Tapscribe::TscConverterSettings SevenKeySettings()
 {
-    Tapscribe::TscConverterSettings settings;
-    settings.KeyMap = SevenKeys;
-    return settings;
+    return KeySettings(SevenKeys);
 }
 
-// 7 keys at 120 BPM from 0 ms, the song song.ogg.
 Osu::OsuBeatmap SevenKeyMap()
 {
-    Osu::OsuBeatmap beatmap;
-    beatmap.CircleSize = 7;
-    beatmap.AudioFilename = "song.ogg";
-    beatmap.TimingPoints = {Uninherited(0, 500)};
-    return beatmap;
+    return KeysAt120(7);
 }
 
 const std::uint64_t NoPlace = std::numeric_limits<std::uint64_t>::max();
@@ -262,20 +255,12 @@ TEST(GenerateNotes, SongAloneWithoutTimingPoints)
               (std::vector<Seen>{{1, 1, 0, Origin::Event, NoPlace}}));
 }
 
-TEST(GenerateNotes, KeyCountIsCircleSizeCutTowardZero)
-{
-    Osu::OsuBeatmap beatmap = SevenKeyMap();
-    beatmap.CircleSize = 7.9;
-    beatmap.HitObjects = {Circle(511, 0)};
-    EXPECT_EQ(Steps::GenerateNotes(SevenKeySettings(), beatmap).back().Channel, 19);
-}
-
 TEST(GenerateNotes, KeyMapMustFitTheKeyCount)
 {
     const std::string mismatch = "in " + NotesSignature + ": Key map size mismatched";
     const std::string noKeys = "in " + NotesSignature + ": Key count must be at least 1";
     const struct {
-        double CircleSize;
+        std::uint8_t KeyCount;
         std::vector<std::uint8_t> KeyMap;
         bool WithHitObject;
         std::string Message;
@@ -285,15 +270,13 @@ TEST(GenerateNotes, KeyMapMustFitTheKeyCount)
         {0, SevenKeys, false, mismatch},
         {7, {}, true, mismatch},
         {0, {}, true, noKeys},
-        {256, {}, true, noKeys}, // 256 keys keep their low 8 bits: 0
     };
     for (const auto& c : cases) {
         Osu::OsuBeatmap beatmap = SevenKeyMap();
-        beatmap.CircleSize = c.CircleSize;
         if (c.WithHitObject)
             beatmap.HitObjects = {Circle(0, 0)};
-        Tapscribe::TscConverterSettings settings;
-        settings.KeyMap = c.KeyMap;
+        Tapscribe::TscConverterSettings settings = KeySettings(c.KeyMap);
+        settings.KeyCount = c.KeyCount;
         ExpectMessage<Tapscribe::TscException>([&] { Steps::GenerateNotes(settings, beatmap); }, c.Message);
     }
 }
@@ -301,8 +284,7 @@ TEST(GenerateNotes, KeyMapMustFitTheKeyCount)
 TEST(GenerateNotes, NoKeysWithoutHitObjectsIsFine)
 {
     Osu::OsuBeatmap beatmap = SevenKeyMap();
-    beatmap.CircleSize = 0;
-    Tapscribe::TscConverterSettings settings;
+    Tapscribe::TscConverterSettings settings = KeySettings({});
     EXPECT_EQ(Steps::GenerateNotes(settings, beatmap).size(), 2u);
 }
 
@@ -363,7 +345,8 @@ TEST(GenerateNotes, TooManyTemposFailBeforeTheKeyMap)
     beatmap.TimingPoints.clear();
     for (int i = 0; i < 1296; ++i)
         beatmap.TimingPoints.push_back(Uninherited(i, 100.0 + i));
-    Tapscribe::TscConverterSettings settings; // key map empty: would mismatch
+    Tapscribe::TscConverterSettings settings = KeySettings({}); // key map empty: would mismatch
+    settings.KeyCount = 7;
     // The first point has the fastest tempo, the last place of the table: number 1296.
     ExpectMessage<Bms::BmsException>([&] { Steps::GenerateNotes(settings, beatmap); }, ReferenceIdRange("1296"));
 }

@@ -1,4 +1,4 @@
-#include "converter/PairLongNotes.h"
+#include "converter/bms/PairLongNotes.h"
 #include "unit/converter/ConverterSupport.h"
 
 #include <algorithm>

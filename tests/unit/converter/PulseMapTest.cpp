@@ -1,4 +1,4 @@
-#include "converter/PulseMap.h"
+#include "converter/bmson/PulseMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 #include "converter/AsHold.h"
-#include "converter/BmsonTiming.h"
-#include "converter/KeyCount.h"
+#include "converter/FirstBackground.h"
 #include "converter/KeySounds.h"
-#include "converter/Signatures.h"
 #include "converter/SortedSet.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
-#include "converter/Utf8Text.h"
+#include "converter/bmson/BmsonTiming.h"
+#include "converter/bmson/PulseMap.h"
+#include "converter/bmson/Signatures.h"
+#include "converter/bmson/Utf8Text.h"
 #include "text/Message.h"
 
 #include <array>
@@ -45,14 +46,6 @@ std::int32_t ChartPulse(const _Detail::PulseMap& pulses, double time)
     return Narrowed(pulses.PulseOf(time));
 }
 
-std::string FirstBackground(const Osu::OsuBeatmap& beatmap)
-{
-    for (const auto& event : beatmap.Events)
-        if (dynamic_cast<const Osu::OsuBackgroundEvent*>(event.get()))
-            return FileName(event->Filename);
-    return {};
-}
-
 // The first text that is set, as the game shows a beatmap's names: Unicode form first, and
 // the game's own words where the beatmap names nothing.
 std::string ShownName(const std::string& preferred, const std::string& fallback, const char* unknown)
@@ -70,16 +63,17 @@ void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscC
     info.ModeHint = settings.ModeHint.empty() ? "beat-7k" : settings.ModeHint;
     info.ChartName = ShownName(beatmap.Version, {}, "Normal");
     info.InitBpm = pulses.InitialBpm();
-    info.BackImage = FirstBackground(beatmap);
+    const std::string* picture = _Detail::FirstBackground(beatmap);
+    info.BackImage = picture ? FileName(*picture) : std::string();
     info.EyecatchImage = info.BackImage;
     info.Resolution = pulses.Resolution();
 }
 
 void FillTiming(Bmson::BmsonBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
-                const _Detail::PulseMap& pulses)
+                const std::vector<_Detail::TimingSection>& sections, const _Detail::PulseMap& pulses)
 {
     const double start = pulses.Segments().front().Time;
-    const auto lines = _Detail::BarLineTimes(_Detail::TimingSections(beatmap, settings), start, pulses.Last());
+    const auto lines = _Detail::BarLineTimes(sections, start, pulses.Last());
     if (!lines)
         throw ChartError("Too many bar lines");
     for (const double time : *lines) {
@@ -163,17 +157,15 @@ public:
                const std::vector<std::string>& wavs, const std::vector<std::string>& bmps,
                Bmson::BmsonBeatmap& chart)
         : _Beatmap(beatmap), _Settings(settings), _Pulses(pulses), _Bmps(bmps), _Chart(chart),
-          _Sounds(wavs, chart.SoundChannels), _KeyCount(KeyCount(beatmap.CircleSize))
+          _Sounds(wavs, chart.SoundChannels)
     {
-        if (settings.Lanes.size() != settings.KeyMap.size())
-            throw ChartError("Lane map size mismatched");
     }
 
     void operator()(const Note& note)
     {
         const std::int32_t pulse = ChartPulse(_Pulses, note.Time);
         if (note.Origin == Origin::HitObject)
-            _Object(*_Beatmap.HitObjects[note.Index], pulse);
+            _Object(*_Beatmap.HitObjects[note.Index], note.Channel, pulse);
         else if (note.Index == std::numeric_limits<std::uint64_t>::max())
             _Sounds.Background(_Sounds.OfFile(_Beatmap.AudioFilename), pulse);
         else
@@ -183,7 +175,8 @@ public:
     void Finish() { _Sounds.DropEmpty(); }
 
 private:
-    void _Object(const Osu::OsuHitObject& object, std::int32_t pulse)
+    // lane: the one the notes step gave the object's column.
+    void _Object(const Osu::OsuHitObject& object, std::uint8_t lane, std::int32_t pulse)
     {
         const std::size_t channel = _Settings.UseKeySounds && object.SampleFilename
                                         ? _Sounds.OfKeySound(*object.SampleFilename)
@@ -191,7 +184,7 @@ private:
         std::int32_t length = 0;
         if (const Osu::OsuHold* hold = _Detail::AsHold(object))
             length = std::max(0, ChartPulse(_Pulses, hold->EndTime) - pulse);
-        _Sounds.Key(channel, _Settings.Lanes[_Detail::ColumnOf(object, _KeyCount)], pulse, length);
+        _Sounds.Key(channel, lane, pulse, length);
     }
 
     void _Event(const Osu::OsuEvent& event, std::int32_t pulse)
@@ -210,20 +203,20 @@ private:
     const std::vector<std::string>& _Bmps;
     Bmson::BmsonBeatmap& _Chart;
     SoundChannels _Sounds;
-    std::uint8_t _KeyCount;
 };
 
 } // namespace
 
 // The chart: header, bar lines and tempo events, then every note on its pulse, then the videos.
 Bmson::BmsonBeatmap TscConverter::_GenerateBmsonBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
+                                                        const std::vector<_Detail::TimingSection>& sections,
                                                         const _Detail::PulseMap& pulses,
                                                         const std::vector<std::string>& wavs,
                                                         const std::vector<std::string>& bmps) const
 {
     Bmson::BmsonBeatmap chart;
     FillInfo(chart.Info, beatmap, _Settings, pulses);
-    FillTiming(chart, beatmap, _Settings, pulses);
+    FillTiming(chart, beatmap, _Settings, sections, pulses);
     NotePlacer place(beatmap, _Settings, pulses, wavs, bmps, chart);
     for (const _Note& note : notes)
         place(note);

@@ -1,8 +1,8 @@
-#include "converter/ChartGrid.h"
+#include "converter/bms/ChartGrid.h"
 
 #include "bms/BmsIds.h"
-#include "converter/ChartIds.h"
-#include "converter/Signatures.h"
+#include "converter/bms/ChartIds.h"
+#include "converter/bms/Signatures.h"
 #include "converter/TscException.h"
 #include "text/Message.h"
 

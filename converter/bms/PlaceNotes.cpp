@@ -1,4 +1,4 @@
-#include "converter/PlaceNotes.h"
+#include "converter/bms/PlaceNotes.h"
 
 #include "converter/Channels.h"
 

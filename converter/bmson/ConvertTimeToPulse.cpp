@@ -1,5 +1,7 @@
 #include "converter/AsHold.h"
 #include "converter/TscConverter.h"
+#include "converter/bmson/BmsonTiming.h"
+#include "converter/bmson/PulseMap.h"
 
 #include <algorithm>
 
@@ -36,11 +38,16 @@ Span SpanOf(const Osu::OsuBeatmap& beatmap, const std::vector<TscConverter::_Not
 
 } // namespace
 
-// The pulse of every moment: resolution and tempo changes chosen for this beatmap. The chart
-// reaches one millisecond past its last moment, where the game ends its bar lines.
+// The pulse of every moment: resolution and tempo changes chosen for this beatmap, a tempo
+// change at the start of every timing section. The chart reaches one millisecond past its
+// last moment, where the game ends its bar lines.
 _Detail::PulseMap TscConverter::_ConvertTimeToPulse(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
-                                                    const std::vector<_Detail::TempoChange>& tempos) const
+                                                    const std::vector<_Detail::TimingSection>& sections) const
 {
+    std::vector<_Detail::TempoChange> tempos;
+    tempos.reserve(sections.size());
+    for (const _Detail::TimingSection& section : sections)
+        tempos.push_back({section.Time, 60000.0 / section.BeatLength});
     const Span span = SpanOf(beatmap, notes, _Settings);
     return _Detail::PulseMap(tempos, span.First, static_cast<double>(span.Last) + 1.0);
 }

@@ -1,6 +1,6 @@
 #include "converter/Channels.h"
-#include "converter/ChartGrid.h"
-#include "converter/Tempos.h"
+#include "converter/bms/ChartGrid.h"
+#include "converter/bms/Tempos.h"
 #include "converter/TscConverter.h"
 
 #include <limits>

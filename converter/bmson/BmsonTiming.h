@@ -1,5 +1,11 @@
 #pragma once
 
+// The timing points as the game plays them, which a .bmson chart follows to the millisecond:
+// beat lengths held to the game's limits, points ordered by time, bar lines and slider
+// velocity as the game draws them. The BMS side reads the same points as the beatmap writes
+// them instead (bms/Tempos.h), since its charts are fixed byte for byte. Each is right for
+// its format; they are kept apart on purpose.
+
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 

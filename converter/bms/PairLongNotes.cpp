@@ -1,6 +1,6 @@
 #include "converter/AsHold.h"
 #include "converter/Channels.h"
-#include "converter/PairLongNotes.h"
+#include "converter/bms/PairLongNotes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "converter/ChartIds.h"
+#include "converter/bms/ChartIds.h"
 
 #include "bms/BmsException.h"
 

@@ -1,11 +1,13 @@
 #include "converter/Channels.h"
-#include "converter/ChartIds.h"
-#include "converter/PairLongNotes.h"
-#include "converter/PlaceNotes.h"
-#include "converter/PlanTempos.h"
-#include "converter/SortByTick.h"
-#include "converter/Tempos.h"
+#include "converter/FirstBackground.h"
 #include "converter/TscConverter.h"
+#include "converter/bms/ChannelGrids.h"
+#include "converter/bms/ChartIds.h"
+#include "converter/bms/PairLongNotes.h"
+#include "converter/bms/PlaceNotes.h"
+#include "converter/bms/PlanTempos.h"
+#include "converter/bms/SortByTick.h"
+#include "converter/bms/Tempos.h"
 
 #include <algorithm>
 
@@ -22,11 +24,8 @@ void FillHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const Ts
     chart.Bpm = settings.UseTimingPoints ? _Detail::UninheritedTempo(beatmap.TimingPoints.at(0)) : settings.Bpm;
     chart.Title = beatmap.TitleUnicode;
     chart.LnType = 1;
-    for (const auto& event : beatmap.Events)
-        if (dynamic_cast<const Osu::OsuBackgroundEvent*>(event.get())) {
-            chart.StageFile = event->Filename;
-            break;
-        }
+    if (const std::string* picture = _Detail::FirstBackground(beatmap))
+        chart.StageFile = *picture;
 }
 
 // Entry i of a list is defined under the id of number i + 1: "#WAV01" is the first name.

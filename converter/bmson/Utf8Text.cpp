@@ -1,4 +1,4 @@
-#include "converter/Utf8Text.h"
+#include "converter/bmson/Utf8Text.h"
 
 #include <cstddef>
 

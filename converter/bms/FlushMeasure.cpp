@@ -1,5 +1,6 @@
 #include "converter/Channels.h"
 #include "converter/TscConverter.h"
+#include "converter/bms/ChannelGrids.h"
 
 #include <array>
 #include <cstddef>

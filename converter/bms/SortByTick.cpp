@@ -1,4 +1,4 @@
-#include "converter/SortByTick.h"
+#include "converter/bms/SortByTick.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bms/BmsIds.h"
-#include "converter/ChartGrid.h"
+#include "converter/bms/ChartGrid.h"
 #include "converter/TscConverter.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "converter/Channels.h"
-#include "converter/ChartIds.h"
-#include "converter/PlanTempos.h"
+#include "converter/bms/ChartIds.h"
+#include "converter/bms/PlanTempos.h"
 #include "converter/SortedSet.h"
-#include "converter/Tempos.h"
+#include "converter/bms/Tempos.h"
 
 namespace Tapscribe::_Detail {
 

@@ -1,5 +1,11 @@
 #pragma once
 
+// The timing points as a .bms chart reads them: every tempo exactly as the beatmap writes it,
+// in file order, so that the chart is the same byte for byte on every run and system. The
+// bmson side reads the same points as the game plays them instead (bmson/BmsonTiming.h):
+// beat lengths held to the game's limits, points ordered by time. Each is right for its
+// format; they are kept apart on purpose.
+
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuTimingPoint.h"

@@ -1,6 +1,6 @@
-#include "converter/Signatures.h"
+#include "converter/bms/Signatures.h"
 #include "converter/SortedSet.h"
-#include "converter/Tempos.h"
+#include "converter/bms/Tempos.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
 #include "text/Message.h"

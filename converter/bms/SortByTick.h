@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter/PlaceNotes.h"
+#include "converter/bms/PlaceNotes.h"
 
 #include <vector>
 

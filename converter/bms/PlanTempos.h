@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bms/BmsIds.h"
-#include "converter/PlaceNotes.h"
+#include "converter/bms/PlaceNotes.h"
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A message raised inside a model or the converter names the operation that raised it by its
+// A message raised inside the BMS steps of the converter names the operation that raised it by its
 // signature, spelled as MSVC's __FUNCSIG__ spells it, so that every build gives the same texts.
 
 namespace Tapscribe::_Detail::Signatures {
@@ -26,18 +26,4 @@ inline constexpr const char* GenerateBmsBeatmap =
     "std::allocator<char> > > > &,const class std::vector<class std::basic_string<char,struct "
     "std::char_traits<char>,class std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
     "std::char_traits<char>,class std::allocator<char> > > > &)";
-inline constexpr const char* GenerateBmsonNotes =
-    "class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
-    "Tapscribe::TscConverter::_Note> > __cdecl Tapscribe::TscConverter::_GenerateBmsonNotes(const class "
-    "Osu::OsuBeatmap &)";
-inline constexpr const char* GenerateBmsonBeatmap =
-    "class Bmson::BmsonBeatmap __cdecl Tapscribe::TscConverter::_GenerateBmsonBeatmap(const class "
-    "Osu::OsuBeatmap &,const class std::vector<struct Tapscribe::TscConverter::_Note,class std::allocator<struct "
-    "Tapscribe::TscConverter::_Note> > &,const class Tapscribe::_Detail::PulseMap &,const class "
-    "std::vector<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> >,class "
-    "std::allocator<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > > > "
-    "&,const class std::vector<class std::basic_string<char,struct std::char_traits<char>,class "
-    "std::allocator<char> >,class std::allocator<class std::basic_string<char,struct "
-    "std::char_traits<char>,class std::allocator<char> > > > &)";
-
 } // namespace Tapscribe::_Detail::Signatures

@@ -1,4 +1,4 @@
-#include "converter/BmsonTiming.h"
+#include "converter/bmson/BmsonTiming.h"
 
 #include <algorithm>
 #include <cmath>
