@@ -3,7 +3,8 @@
 # the tests, the test discovery - under Wine.
 #
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DTAPSCRIBE_BOOST_SOURCE=<Debian's boost1.74 source tree>
+#         -DTAPSCRIBE_BOOST_SOURCE=<Debian's boost1.74 source tree> \
+#         -DTAPSCRIBE_ZLIB_SOURCE=<Debian's zlib source tree>
 # scripts/build-windows.sh does all of it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

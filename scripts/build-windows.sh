@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tapscribe.exe for 64-bit Windows, here on Debian: cross-compiled with MinGW-w64,
-# Boost.Program_options built from Debian's boost1.74 source package, everything linked in.
+# Boost.Program_options built from Debian's boost1.74 source package, zlib and minizip from
+# Debian's zlib source package, everything linked in.
 # Installs, with apt-get, whatever it needs and this machine lacks, and says so.
 #
 #   scripts/build-windows.sh [--test] [--linux-program PATH] [--build DIR]
@@ -44,24 +45,42 @@ add_deb_src() {
   apt-get update -qq
 }
 
-# Boost's sources, once per build folder.
-boost=$build/boost-source
-if [ ! -f "$boost/libs/program_options/src/cmdline.cpp" ]; then
-  if ! apt-get source --print-uris boost1.74 >/dev/null 2>&1; then
+# A Debian source package unpacked into DIR, once per build folder: fetched only while DIR
+# lacks the file FILE that shows it is there.
+fetch_source() { # PACKAGE DIR FILE
+  local package=$1 dir=$2 download=$2-download release
+  [ -f "$dir/$3" ] && return
+  if ! apt-get source --print-uris "$package" >/dev/null 2>&1; then
     add_deb_src
   fi
-  rm -rf "$build/boost-download"
-  mkdir -p "$build/boost-download"
-  echo "Fetching Debian's boost1.74 source package"
-  (cd "$build/boost-download" && apt-get source -qq boost1.74 >/dev/null 2>&1) ||
-    (cd "$build/boost-download" && apt-get source boost1.74)
-  rm -rf "$boost"
-  mv "$build"/boost-download/boost1.74-*/ "$boost"
-  rm -rf "$build/boost-download"
-fi
+  echo "Fetching Debian's $package source package"
+  # The newest version the archives list; where its files cannot be had (a mirror of the
+  # security archive may list an update whose files it lacks), the release's own.
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  get_source "$download" -qq "$package" >/dev/null 2>&1 ||
+    get_source "$download" -qq "$package/$release" >/dev/null 2>&1 ||
+    get_source "$download" "$package/$release"
+  rm -rf "$dir"
+  mv "$download"/*/ "$dir"
+  rm -rf "$download"
+}
+# apt-get source, with these arguments, into a new folder DIR.
+get_source() { # DIR ARGUMENT...
+  local download=$1
+  shift
+  rm -rf "$download" && mkdir -p "$download" && (cd "$download" && apt-get source "$@")
+}
+
+# Boost's sources, for Boost.Program_options.
+boost=$build/boost-source
+fetch_source boost1.74 "$boost" libs/program_options/src/cmdline.cpp
+# zlib's, with minizip in contrib/, for the zip reader.
+zlib=$build/zlib-source
+fetch_source zlib "$zlib" contrib/minizip/unzip.c
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$boost")" -DTAPSCRIBE_LINUX_PROGRAM="$linux_program" >/dev/null
+  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$boost")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$zlib")" \
+  -DTAPSCRIBE_LINUX_PROGRAM="$linux_program" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G ZIP >/dev/null)
 echo "Built $build/tapscribe.exe and $(ls "$build"/tapscribe-*-win64.zip)"
