@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -70,18 +71,27 @@ int ZCALLBACK StreamError(voidpf, voidpf stream)
     return StreamOf(stream).bad() ? 1 : 0;
 }
 
-// Whether the stream begins as a zip does (a member, or the end of an empty archive): an
-// archive that begins so but cannot be read is damaged rather than something else.
-bool BeginsAsZip(std::istream& stream)
+enum class Beginning { Other, Member, EmptyArchive };
+
+// How the stream begins: an archive that begins as a zip but cannot be read is damaged rather
+// than something else. minizip does not find the directory's end when it is the first thing
+// in the stream, as in an archive without members, so such an archive is told apart here.
+Beginning BeginningOf(std::istream& stream)
 {
     stream.clear();
     stream.seekg(0);
-    std::array<char, 4> head{};
+    std::array<char, 12> head{};
     stream.read(head.data(), head.size());
-    const bool zip = stream.gcount() == 4 && head[0] == 'P' && head[1] == 'K' &&
-                     ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+    const std::streamsize read = stream.gcount();
     stream.clear();
-    return zip;
+    if (read < 4 || head[0] != 'P' || head[1] != 'K')
+        return Beginning::Other;
+    if (head[2] == 3 && head[3] == 4)
+        return Beginning::Member;
+    if (head[2] != 5 || head[3] != 6)
+        return Beginning::Other;
+    const bool noMembers = read == 12 && std::all_of(head.begin() + 8, head.end(), [](char c) { return c == 0; });
+    return noMembers ? Beginning::EmptyArchive : Beginning::Member;
 }
 
 unzFile Zip(void* zip)
@@ -117,8 +127,16 @@ ZipReader::ZipReader(std::istream& stream) : _Stream(stream)
     hooks.zerror_file = StreamError;
     hooks.opaque = &_Stream;
     _Zip = unzOpen2_64("archive", &hooks);
-    if (!_Zip)
-        throw ArchiveException(BeginsAsZip(_Stream) ? "damaged zip archive" : "not a zip archive");
+    if (!_Zip) {
+        switch (BeginningOf(_Stream)) {
+        case Beginning::EmptyArchive:
+            return;
+        case Beginning::Member:
+            throw ArchiveException("damaged zip archive");
+        case Beginning::Other:
+            throw ArchiveException("not a zip archive");
+        }
+    }
 
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(Zip(_Zip), &global) != UNZ_OK) {
@@ -151,7 +169,8 @@ ZipReader::ZipReader(std::istream& stream) : _Stream(stream)
 
 ZipReader::~ZipReader()
 {
-    unzClose(Zip(_Zip));
+    if (_Zip)
+        unzClose(Zip(_Zip));
 }
 
 void ZipReader::Read(std::size_t index, std::uint64_t limit, const ChunkSink& sink)
