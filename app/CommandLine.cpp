@@ -68,13 +68,18 @@ void DefineOptions()
         ("no-timing-points", "ignore timing points")
         ("offset", po::value<double>()->default_value(0.5), "an offset value of all notes, [0, 1)");
 
+    po::options_description songs("songs: an .osz archive or a folder as input", LineLength, MinDescriptionWidth);
+    songs.add_options()
+        ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
+        ("jobs", po::value<int>(), "songs converted at once; by default one per core");
+
     po::options_description hidden("hidden options", LineLength, MinDescriptionWidth);
     hidden.add_options()
         ("input-file", po::value<std::string>(), "path to osu! beatmap file")
         ("output-file", po::value<std::string>(), "path to BMS beatmap file");
 
-    AllOptions.add(generic).add(configuration).add(hidden);
-    VisibleOptions.add(generic).add(configuration);
+    AllOptions.add(generic).add(configuration).add(songs).add(hidden);
+    VisibleOptions.add(generic).add(configuration).add(songs);
 }
 
 po::variables_map ParseCommandLine(int argc, const char* const argv[])

@@ -2,7 +2,9 @@
 #include "app/ChartFormat.h"
 #include "app/OutputFile.h"
 #include "app/Platform.h"
+#include "app/PrintedText.h"
 #include "app/Settings.h"
+#include "app/SongMode.h"
 #include "bms/BmsBeatmap.h"
 #include "bms/BmsException.h"
 #include "bmson/BmsonException.h"
@@ -106,8 +108,14 @@ int Run(const std::vector<std::string>& arguments)
     if (!options.count("input-file"))
         throw TscException("No input file");
     const std::string inputPath = options["input-file"].as<std::string>();
-    if (!EndsWith(inputPath, ".osu"))
+    if (!EndsWith(inputPath, ".osu")) {
+        if (Tapscribe::IsSongInput(inputPath))
+            return Tapscribe::RunSongMode(options, inputPath);
         throw TscException("Input file type must be .osu");
+    }
+    // One beatmap's chart takes its format from the output's extension.
+    if (options.count("jobs") || !options["format"].defaulted())
+        throw TscException("--format and --jobs are for songs: an .osz archive or a folder");
     std::ifstream input;
     OpenInput(input, inputPath);
 
@@ -134,7 +142,7 @@ int Run(const std::vector<std::string>& arguments)
 
 int ReportError(const std::string& message)
 {
-    std::cerr << "tapscribe: [Error] " << message << '\n';
+    std::cerr << "tapscribe: [Error] " << Tapscribe::PrintedText(message) << '\n';
     return 1;
 }
 

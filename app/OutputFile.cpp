@@ -5,13 +5,16 @@
 
 namespace Tapscribe {
 
-OutputFile::OutputFile(std::string path) : _Path(std::move(path)), _Target(Platform::FollowLink(_Path))
+OutputFile::OutputFile(std::string path, Content content, Links links)
+    : _Path(std::move(path)), _Target(links == Links::Follow ? Platform::FollowLink(_Path) : _Path)
 {
     switch (Platform::Inspect(_Target)) {
     case Platform::Existing::Folder:
     case Platform::Existing::Unwritable:
         throw TscException("Could not open file at " + _Path);
     case Platform::Existing::Special:
+        if (links == Links::Replace)
+            throw TscException("Could not open file at " + _Path);
         // A device or a pipe cannot be replaced; write into it directly.
         _Descriptor = Platform::OpenInPlace(_Target);
         if (_Descriptor < 0)
@@ -22,7 +25,7 @@ OutputFile::OutputFile(std::string path) : _Path(std::move(path)), _Target(Platf
         break;
     }
     // The replacement keeps the permissions of the file it replaces.
-    _Descriptor = Platform::CreateTemporaryBeside(_Target, _Temporary);
+    _Descriptor = Platform::CreateTemporaryBeside(_Target, _Temporary, content == Content::Binary);
     if (_Descriptor < 0)
         throw TscException("Could not open file at " + _Path);
 }
@@ -35,10 +38,14 @@ OutputFile::~OutputFile()
         Platform::Remove(_Temporary);
 }
 
-void OutputFile::Commit(std::string_view text)
+void OutputFile::Write(std::string_view chunk)
 {
-    if (!Platform::WriteAll(_Descriptor, text))
+    if (!Platform::WriteAll(_Descriptor, chunk))
         _Fail();
+}
+
+void OutputFile::Commit()
+{
     const int descriptor = _Descriptor;
     _Descriptor = -1;
     if (!Platform::Close(descriptor))

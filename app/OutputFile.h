@@ -5,19 +5,32 @@
 
 namespace Tapscribe {
 
-// The chart file, written so that a failed run never damages what was there: the text goes
-// to a temporary file beside the output and is renamed over it only once it is complete.
+// An output file, written so that a failed run never damages what was there: the bytes go
+// to a temporary file beside the output and are renamed over it only once they are complete.
 // A temporary file that was not committed is removed when the object goes away.
 class OutputFile {
 public:
+    // Text: line ends as the system writes them (CR LF on Windows); Binary: bytes as they are.
+    enum class Content { Text, Binary };
+    // Follow: a link at the path is followed, and a device or pipe written in place, as a
+    // chart named on the command line is. Replace: the link itself is replaced and a device is
+    // refused, so that a file written inside a folder stays inside it.
+    enum class Links { Follow, Replace };
+
     // Raises TscException "Could not open file at <path>" when the output cannot be written.
-    explicit OutputFile(std::string path);
+    explicit OutputFile(std::string path, Content content = Content::Text, Links links = Links::Follow);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Raises TscException "Could not write file at <path>" when writing or renaming fails.
-    void Commit(std::string_view text);
+    // Raise TscException "Could not write file at <path>" when writing or renaming fails.
+    void Write(std::string_view chunk);
+    void Commit();
+    void Commit(std::string_view text)
+    {
+        Write(text);
+        Commit();
+    }
 
 private:
     [[noreturn]] void _Fail();

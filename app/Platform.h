@@ -24,17 +24,23 @@ extern const bool SlashBeginsPath;
 
 // The file that a path from the command line names.
 std::filesystem::path FilePath(const std::string& text);
+// A path as the program's texts hold it, FilePath's inverse: UTF-8 on Windows.
+std::string PathText(const std::filesystem::path& path);
+
+// Whether standard error is a terminal, where a progress line may update in place.
+bool ErrorsAreTerminal();
 
 // The steps of app/OutputFile, each as the system does it. Paths are as FilePath takes them;
-// a descriptor is open for writing, in text mode.
+// a descriptor is open for writing, in text mode unless made binary.
 enum class Existing { None, RegularFile, Folder, Unwritable, Special };
 std::string FollowLink(const std::string& path);
 Existing Inspect(const std::string& path);
 // A device or a pipe, written where it is. Returns -1 on failure.
 int OpenInPlace(const std::string& path);
 // A new file in the folder of target, with the permissions that target has (or that a new
-// file would get), its path in name. Returns -1 on failure.
-int CreateTemporaryBeside(const std::string& target, std::string& name);
+// file would get), its path in name. Returns -1 on failure. binary: the bytes go as they are,
+// with no line ends changed.
+int CreateTemporaryBeside(const std::string& target, std::string& name, bool binary = false);
 bool WriteAll(int descriptor, std::string_view text);
 bool Close(int descriptor);
 // Renames temporary over target, replacing it if it exists.

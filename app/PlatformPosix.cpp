@@ -47,6 +47,16 @@ std::filesystem::path FilePath(const std::string& text)
     return text;
 }
 
+std::string PathText(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+bool ErrorsAreTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
 std::string FollowLink(const std::string& path)
 {
     struct stat status {};
@@ -73,7 +83,8 @@ int OpenInPlace(const std::string& path)
     return open(path.c_str(), O_WRONLY | O_CLOEXEC);
 }
 
-int CreateTemporaryBeside(const std::string& target, std::string& name)
+// POSIX writes every file as bytes.
+int CreateTemporaryBeside(const std::string& target, std::string& name, bool)
 {
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;

@@ -1,8 +1,10 @@
 #include "app/Platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cwchar>
 #include <fcntl.h>
 #include <io.h>
@@ -37,10 +39,11 @@ std::string Utf8(const wchar_t* wide)
     return text;
 }
 
-int OpenForWriting(const std::wstring& path, int creation)
+// Text mode: every line end written becomes CR LF, as Windows programs write them.
+int OpenForWriting(const std::wstring& path, int creation, bool binary = false)
 {
-    // Text mode: every line end written becomes CR LF, as Windows programs write them.
-    return _wopen(path.c_str(), _O_WRONLY | _O_TEXT | _O_NOINHERIT | creation, _S_IREAD | _S_IWRITE);
+    const int content = binary ? _O_BINARY : _O_TEXT;
+    return _wopen(path.c_str(), _O_WRONLY | content | _O_NOINHERIT | creation, _S_IREAD | _S_IWRITE);
 }
 
 } // namespace
@@ -72,6 +75,16 @@ std::filesystem::path FilePath(const std::string& text)
     return Wide(text);
 }
 
+std::string PathText(const std::filesystem::path& path)
+{
+    return Utf8(path.c_str());
+}
+
+bool ErrorsAreTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
+
 // Symbolic links are rare on Windows and need a privilege to make; the rename below replaces
 // the link itself.
 std::string FollowLink(const std::string& path)
@@ -94,15 +107,16 @@ int OpenInPlace(const std::string& path)
     return OpenForWriting(Wide(path), 0);
 }
 
-int CreateTemporaryBeside(const std::string& target, std::string& name)
+int CreateTemporaryBeside(const std::string& target, std::string& name, bool binary)
 {
     std::filesystem::path temporary = FilePath(target);
-    static unsigned attempt = 0;
+    // Shared by the threads that write songs in parallel.
+    static std::atomic<unsigned> attempt = 0;
     for (int tries = 0; tries < 100; ++tries) {
         wchar_t unique[64];
         std::swprintf(unique, 64, L".tapscribe-%lu-%u", GetCurrentProcessId(), attempt++);
         temporary.replace_filename(unique);
-        const int descriptor = OpenForWriting(temporary.wstring(), _O_CREAT | _O_EXCL);
+        const int descriptor = OpenForWriting(temporary.wstring(), _O_CREAT | _O_EXCL, binary);
         if (descriptor >= 0) {
             name = Utf8(temporary.c_str());
             return descriptor;

@@ -11,7 +11,7 @@ build=${TAPSCRIBE_FUZZ_BUILD:-build-fuzz} # the build folder, by default build-f
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF >/dev/null
-targets=(reader convert numbers fields)
+targets=(reader convert numbers fields archive)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)

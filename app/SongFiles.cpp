@@ -1,0 +1,97 @@
+#include "app/SongFiles.h"
+
+#include "app/OutputFile.h"
+#include "app/Platform.h"
+#include "converter/TscException.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Tapscribe {
+
+namespace {
+
+constexpr std::size_t ChunkSize = std::size_t{1} << 16;
+
+class SongFile : public Songs::NewFile {
+public:
+    SongFile(const std::string& path, bool text)
+        : _Output(path, text ? OutputFile::Content::Text : OutputFile::Content::Binary, OutputFile::Links::Replace)
+    {
+    }
+    void Write(std::string_view chunk) override { _Output.Write(chunk); }
+    void Commit() override { _Output.Commit(); }
+
+private:
+    OutputFile _Output;
+};
+
+SongFiles::Kind KindOf(const fs::directory_entry& entry, std::error_code& error)
+{
+    const fs::file_status status = entry.symlink_status(error);
+    if (fs::is_regular_file(status))
+        return SongFiles::Kind::File;
+    if (fs::is_directory(status))
+        return SongFiles::Kind::Folder;
+    return SongFiles::Kind::Other;
+}
+
+} // namespace
+
+std::vector<SongFiles::Item> SongFiles::List(const std::string& folder)
+{
+    std::vector<Item> items;
+    std::error_code error;
+    fs::directory_iterator entries(Platform::FilePath(folder), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const Kind kind = KindOf(*entries, error);
+        if (!error)
+            items.push_back({Platform::PathText(entries->path().filename()), kind});
+    }
+    if (error)
+        throw TscException("Could not read folder at " + folder);
+    std::ranges::sort(items, {}, &Item::Name);
+    return items;
+}
+
+void SongFiles::Read(const std::string& file, const Songs::ChunkSink& sink)
+{
+    std::ifstream input(Platform::FilePath(file), std::ios::binary);
+    if (!input.is_open())
+        throw TscException("Could not open file at " + file);
+    std::vector<char> buffer(ChunkSize);
+    while (input) {
+        input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (input.gcount() > 0)
+            sink(std::string_view(buffer.data(), static_cast<std::size_t>(input.gcount())));
+    }
+    if (input.bad())
+        throw TscException("Could not read file at " + file);
+}
+
+std::unique_ptr<std::istream> SongFiles::OpenSeekable(const std::string& file)
+{
+    auto input = std::make_unique<std::ifstream>(Platform::FilePath(file), std::ios::binary);
+    if (!input->is_open())
+        throw TscException("Could not open file at " + file);
+    return input;
+}
+
+void SongFiles::CreateFolders(const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories(Platform::FilePath(folder), error);
+    if (error)
+        throw TscException("Could not create folder at " + folder);
+}
+
+std::unique_ptr<Songs::NewFile> SongFiles::Create(const std::string& file, bool text)
+{
+    return std::make_unique<SongFile>(file, text);
+}
+
+} // namespace Tapscribe

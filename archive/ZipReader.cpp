@@ -1,0 +1,272 @@
+#include "archive/ZipReader.h"
+
+#include <minizip/unzip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace Tapscribe::Archive {
+
+namespace {
+
+constexpr std::size_t ChunkSize = std::size_t{1} << 16;
+constexpr int Deflate = 8;
+constexpr int Stored = 0;
+constexpr uLong EncryptedFlag = 1;
+
+std::istream& StreamOf(voidpf stream)
+{
+    return *static_cast<std::istream*>(stream);
+}
+
+// minizip's file hooks over a std::istream. The archive is read only; "opening" hands back
+// the stream given as the hooks' opaque pointer.
+voidpf ZCALLBACK OpenStream(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    std::istream& input = StreamOf(stream);
+    input.read(static_cast<char*>(buffer), static_cast<std::streamsize>(size));
+    return static_cast<uLong>(input.gcount());
+}
+
+uLong ZCALLBACK WriteStream(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf stream)
+{
+    std::istream& input = StreamOf(stream);
+    input.clear();
+    const std::streamoff position = input.tellg();
+    return position < 0 ? std::numeric_limits<ZPOS64_T>::max() : static_cast<ZPOS64_T>(position);
+}
+
+long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    std::istream& input = StreamOf(stream);
+    input.clear();
+    if (offset > static_cast<ZPOS64_T>(std::numeric_limits<std::streamoff>::max()))
+        return -1;
+    const auto direction = origin == ZLIB_FILEFUNC_SEEK_SET   ? std::ios::beg
+                           : origin == ZLIB_FILEFUNC_SEEK_CUR ? std::ios::cur
+                                                              : std::ios::end;
+    input.seekg(static_cast<std::streamoff>(offset), direction);
+    return input.fail() ? -1 : 0;
+}
+
+int ZCALLBACK CloseStream(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK StreamError(voidpf, voidpf stream)
+{
+    return StreamOf(stream).bad() ? 1 : 0;
+}
+
+enum class Beginning { Other, Member, EmptyArchive };
+
+// How the stream begins: an archive that begins as a zip but cannot be read is damaged rather
+// than something else. minizip does not find the directory's end when it is the first thing
+// in the stream, as in an archive without members, so such an archive is told apart here.
+Beginning BeginningOf(std::istream& stream)
+{
+    stream.clear();
+    stream.seekg(0);
+    std::array<char, 12> head{};
+    stream.read(head.data(), head.size());
+    const std::streamsize read = stream.gcount();
+    stream.clear();
+    if (read < 4 || head[0] != 'P' || head[1] != 'K')
+        return Beginning::Other;
+    if (head[2] == 3 && head[3] == 4)
+        return Beginning::Member;
+    if (head[2] != 5 || head[3] != 6)
+        return Beginning::Other;
+    const bool noMembers = read == 12 && std::all_of(head.begin() + 8, head.end(), [](char c) { return c == 0; });
+    return noMembers ? Beginning::EmptyArchive : Beginning::Member;
+}
+
+unzFile Zip(void* zip)
+{
+    return static_cast<unzFile>(zip);
+}
+
+class InflateStream {
+public:
+    InflateStream()
+    {
+        if (inflateInit2(&Stream, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~InflateStream() { inflateEnd(&Stream); }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    z_stream Stream{};
+};
+
+} // namespace
+
+ZipReader::ZipReader(std::istream& stream) : _Stream(stream)
+{
+    zlib_filefunc64_def hooks{};
+    hooks.zopen64_file = OpenStream;
+    hooks.zread_file = ReadStream;
+    hooks.zwrite_file = WriteStream;
+    hooks.ztell64_file = TellStream;
+    hooks.zseek64_file = SeekStream;
+    hooks.zclose_file = CloseStream;
+    hooks.zerror_file = StreamError;
+    hooks.opaque = &_Stream;
+    _Zip = unzOpen2_64("archive", &hooks);
+    if (!_Zip) {
+        switch (BeginningOf(_Stream)) {
+        case Beginning::EmptyArchive:
+            return;
+        case Beginning::Member:
+            throw ArchiveException("damaged zip archive");
+        case Beginning::Other:
+            throw ArchiveException("not a zip archive");
+        }
+    }
+
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(Zip(_Zip), &global) != UNZ_OK) {
+        unzClose(Zip(_Zip));
+        throw ArchiveException("damaged zip archive");
+    }
+    int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(Zip(_Zip));
+    for (; status == UNZ_OK; status = unzGoToNextFile(Zip(_Zip))) {
+        unz_file_info64 info{};
+        status = unzGetCurrentFileInfo64(Zip(_Zip), &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        ZipMember member;
+        member.Name.resize(info.size_filename);
+        if (status == UNZ_OK)
+            status = unzGetCurrentFileInfo64(Zip(_Zip), &info, member.Name.data(), info.size_filename, nullptr, 0,
+                                             nullptr, 0);
+        unz64_file_pos position{};
+        if (status == UNZ_OK)
+            status = unzGetFilePos64(Zip(_Zip), &position);
+        if (status != UNZ_OK)
+            break;
+        member.DeclaredSize = info.uncompressed_size;
+        _Members.push_back(std::move(member));
+        _Positions.push_back({position.pos_in_zip_directory, position.num_of_file});
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        unzClose(Zip(_Zip));
+        throw ArchiveException("damaged zip archive");
+    }
+}
+
+ZipReader::~ZipReader()
+{
+    if (_Zip)
+        unzClose(Zip(_Zip));
+}
+
+void ZipReader::Read(std::size_t index, std::uint64_t limit, const ChunkSink& sink)
+{
+    const unz64_file_pos position{_Positions.at(index).DirectoryOffset, _Positions.at(index).Number};
+    unz_file_info64 info{};
+    if (unzGoToFilePos64(Zip(_Zip), &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(Zip(_Zip), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        _Fail(index, "is damaged");
+    if (info.flag & EncryptedFlag)
+        _Fail(index, "is encrypted");
+    if (info.uncompressed_size > limit)
+        _Fail(index, "is larger than the limit");
+    if (info.compression_method != Deflate && info.compression_method != Stored)
+        _Fail(index, "is compressed by a method other than deflate");
+
+    // Raw: minizip hands over the stored bytes, and the checks below are all made here.
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(Zip(_Zip), &method, &level, 1) != UNZ_OK)
+        _Fail(index, "is damaged");
+    std::uint32_t crc = 0;
+    try {
+        if (method == Deflate)
+            _Inflate(index, info.uncompressed_size, crc, sink);
+        else
+            _Copy(index, info.uncompressed_size, crc, sink);
+    } catch (...) {
+        unzCloseCurrentFile(Zip(_Zip));
+        throw;
+    }
+    unzCloseCurrentFile(Zip(_Zip));
+    if (crc != info.crc)
+        _Fail(index, "is damaged");
+}
+
+// Each chunk is counted before it goes on: a member that gives more bytes than it declares
+// is refused at the first chunk beyond, so a small archive cannot fill a disk.
+void ZipReader::_Inflate(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink)
+{
+    InflateStream inflater;
+    z_stream& stream = inflater.Stream;
+    std::vector<unsigned char> input(ChunkSize);
+    std::vector<unsigned char> output(ChunkSize);
+    std::uint64_t total = 0;
+    bool ended = false;
+    while (!ended) {
+        const int read = unzReadCurrentFile(Zip(_Zip), input.data(), static_cast<unsigned>(input.size()));
+        if (read <= 0)
+            _Fail(index, "is damaged"); // the compressed bytes end before the stream does
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(read);
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                ended = true;
+            else if (status != Z_OK && status != Z_BUF_ERROR)
+                _Fail(index, "is damaged");
+            const std::size_t produced = output.size() - stream.avail_out;
+            total += produced;
+            if (total > declared)
+                _Fail(index, "holds more bytes than it declares");
+            crc = static_cast<std::uint32_t>(::crc32(crc, output.data(), static_cast<uInt>(produced)));
+            if (produced > 0)
+                sink(std::string_view(reinterpret_cast<const char*>(output.data()), produced));
+        } while (stream.avail_out == 0 && !ended);
+    }
+    if (total != declared)
+        _Fail(index, "is damaged");
+}
+
+void ZipReader::_Copy(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink)
+{
+    std::vector<unsigned char> buffer(ChunkSize);
+    std::uint64_t total = 0;
+    for (;;) {
+        const int read = unzReadCurrentFile(Zip(_Zip), buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (read < 0)
+            _Fail(index, "is damaged");
+        if (read == 0)
+            break;
+        total += static_cast<std::uint64_t>(read);
+        if (total > declared)
+            _Fail(index, "holds more bytes than it declares");
+        crc = static_cast<std::uint32_t>(::crc32(crc, buffer.data(), static_cast<uInt>(read)));
+        sink(std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(read)));
+    }
+    if (total != declared)
+        _Fail(index, "is damaged");
+}
+
+void ZipReader::_Fail(std::size_t index, const char* reason) const
+{
+    throw ArchiveException("member " + _Members.at(index).Name + " " + reason);
+}
+
+} // namespace Tapscribe::Archive

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tapscribe::Archive {
+
+// Why an archive or one of its members cannot be read. Complete text, as the other
+// exceptions of the project carry theirs.
+class ArchiveException {
+public:
+    explicit ArchiveException(std::string message) : Message(std::move(message)) {}
+
+    std::string Message;
+};
+
+struct ZipMember {
+    std::string Name; // the archive's bytes, whatever their encoding
+    std::uint64_t DeclaredSize = 0;
+};
+
+using ChunkSink = std::function<void(std::string_view chunk)>;
+
+// A zip archive read from any seekable stream, through minizip's input hooks: a file, or
+// bytes in memory. Members are inflated here rather than by minizip, so that the count of
+// bytes they give is checked against what the archive declares before any byte goes on.
+class ZipReader {
+public:
+    // Reads the archive's directory. The stream must outlive the reader.
+    // Raises ArchiveException "not a zip archive" or "damaged zip archive".
+    explicit ZipReader(std::istream& stream);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // In the order of the archive's directory.
+    const std::vector<ZipMember>& Members() const { return _Members; }
+
+    // Hands the member's bytes to sink in chunks of at most 64 KiB. Raises ArchiveException
+    // naming the member when it is encrypted, declares more than limit bytes, gives more
+    // bytes than it declares, is damaged or is compressed by a method other than deflate.
+    void Read(std::size_t index, std::uint64_t limit, const ChunkSink& sink);
+
+private:
+    struct _Position {
+        std::uint64_t DirectoryOffset = 0;
+        std::uint64_t Number = 0;
+    };
+
+    [[noreturn]] void _Fail(std::size_t index, const char* reason) const;
+    void _Inflate(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink);
+    void _Copy(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink);
+
+    std::istream& _Stream;
+    void* _Zip = nullptr; // minizip's unzFile
+    std::vector<ZipMember> _Members;
+    std::vector<_Position> _Positions;
+};
+
+} // namespace Tapscribe::Archive

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "songs/SongArchive.h"
+
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// A file being written: nothing is visible under its name until Commit, and a file that is
+// not committed leaves no trace. An existing file is replaced only by a complete one.
+class NewFile {
+public:
+    virtual ~NewFile() = default;
+    virtual void Write(std::string_view chunk) = 0;
+    virtual void Commit() = 0;
+};
+
+// The files the song code reads and writes, supplied by whoever runs the songs. Paths are
+// UTF-8 texts joined with "/". Failures raise an exception carrying a one-line message.
+class FileSystem {
+public:
+    enum class Kind { File, Folder, Other };
+    struct Item {
+        std::string Name;
+        Kind Type = Kind::Other;
+    };
+
+    virtual ~FileSystem() = default;
+
+    // What a folder directly holds, in byte order of the names. A symbolic link is Other,
+    // so nothing is ever reached through one.
+    virtual std::vector<Item> List(const std::string& folder) = 0;
+    virtual void Read(const std::string& file, const ChunkSink& sink) = 0;
+    // For an archive's reader, which seeks.
+    virtual std::unique_ptr<std::istream> OpenSeekable(const std::string& file) = 0;
+    // The folder and any of its parents that are missing.
+    virtual void CreateFolders(const std::string& folder) = 0;
+    // text: a chart, written with the system's line ends; otherwise the bytes as they are.
+    virtual std::unique_ptr<NewFile> Create(const std::string& file, bool text) = 0;
+};
+
+} // namespace Tapscribe::Songs

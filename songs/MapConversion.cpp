@@ -1,0 +1,110 @@
+#include "songs/MapConversion.h"
+
+#include "songs/Failure.h"
+
+#include "bms/BmsBeatmap.h"
+#include "bmson/BmsonBeatmap.h"
+#include "converter/KeyCount.h"
+#include "converter/TscConverter.h"
+#include "osu/NumberReaders.h"
+#include "osu/OsuBeatmap.h"
+#include "osu/OsuBeatmapReader.h"
+
+#include <optional>
+#include <sstream>
+
+namespace Tapscribe::Songs {
+
+namespace {
+
+constexpr std::uint8_t ManiaMode = 3;
+
+// The chart names each file it uses; these are the names to copy.
+std::vector<std::string> FilesOf(const Bms::BmsBeatmap& chart)
+{
+    std::vector<std::string> files;
+    for (const auto& [id, name] : chart.Wavs)
+        files.push_back(name);
+    for (const auto& [id, name] : chart.Bmps)
+        files.push_back(name);
+    files.push_back(chart.StageFile);
+    return files;
+}
+
+std::vector<std::string> FilesOf(const Bmson::BmsonBeatmap& chart)
+{
+    std::vector<std::string> files;
+    for (const auto& channel : chart.SoundChannels)
+        files.push_back(channel.Name);
+    for (const auto& picture : chart.BgaHeader)
+        files.push_back(picture.Name);
+    files.push_back(chart.Info.BackImage);
+    files.push_back(chart.Info.EyecatchImage);
+    return files;
+}
+
+template <class Chart>
+void Finish(MapOutcome& outcome, const Chart& chart)
+{
+    outcome.Files = FilesOf(chart);
+    outcome.Text = chart.ToString();
+    outcome.Text += '\n';
+    outcome.Result = MapOutcome::Kind::Chart;
+}
+
+} // namespace
+
+MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const SettingsMaker& makeSettings)
+{
+    MapOutcome outcome;
+    Osu::OsuBeatmap beatmap;
+    std::optional<std::string> failure = FailureOf([&] {
+        std::istringstream input(beatmapText);
+        Osu::_Detail::OsuBeatmapReader()(input, beatmap);
+    });
+    const std::uint8_t mode = failure ? DeclaredMode(beatmapText) : beatmap.Mode;
+    if (mode != ManiaMode) {
+        outcome.Result = MapOutcome::Kind::OtherMode;
+        return outcome;
+    }
+    if (!failure)
+        failure = FailureOf([&] {
+            const TscConverterSettings settings = makeSettings(KeyCount(beatmap.CircleSize));
+            const TscConverter converter(settings, nullptr);
+            if (format == ChartFormat::Bmson)
+                Finish(outcome, converter.ConvertToBmson(beatmap));
+            else
+                Finish(outcome, converter.Convert(beatmap));
+        });
+    if (failure) {
+        outcome = {};
+        outcome.Text = std::move(*failure);
+    }
+    return outcome;
+}
+
+std::uint8_t DeclaredMode(std::string_view beatmapText)
+{
+    std::uint8_t mode = 0;
+    bool general = false;
+    while (!beatmapText.empty()) {
+        const std::size_t end = std::min(beatmapText.find('\n'), beatmapText.size());
+        std::string_view line = beatmapText.substr(0, end);
+        beatmapText.remove_prefix(std::min(end + 1, beatmapText.size()));
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.size() > 1 && line.front() == '[') {
+            general = line == "[General]";
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (!general || colon == std::string_view::npos || line.substr(0, colon) != "Mode")
+            continue;
+        std::string_view value = line.substr(colon + 1);
+        value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+        mode = static_cast<std::uint8_t>(Osu::_Detail::ReadUnsigned(value));
+    }
+    return mode;
+}
+
+} // namespace Tapscribe::Songs

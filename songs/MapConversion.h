@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/ChartFormat.h"
+#include "converter/TscConverterSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// The settings of a chart for the beatmap's key count; raises the project's exceptions for
+// options that do not fit it, which fail only that beatmap.
+using SettingsMaker = std::function<TscConverterSettings(std::uint8_t keyCount)>;
+
+struct MapOutcome {
+    enum class Kind { Chart, OtherMode, Failed };
+    Kind Result = Kind::Failed;
+    std::string Text;               // the chart's text, or the one error line
+    std::vector<std::string> Files; // the files the chart uses, as it names them
+};
+
+// One beatmap's text into a chart, exactly as a single run writes it; a beatmap of another
+// mode than mania is only recognised.
+MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const SettingsMaker& makeSettings);
+
+// The mode that the [General] section names, read as the reader reads it (0 without one):
+// for a beatmap the reader refuses, to tell a map of another mode from a broken mania one.
+std::uint8_t DeclaredMode(std::string_view beatmapText);
+
+} // namespace Tapscribe::Songs

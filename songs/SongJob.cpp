@@ -1,0 +1,135 @@
+#include "songs/SongJob.h"
+
+#include "songs/Failure.h"
+#include "songs/SongException.h"
+#include "songs/SongSources.h"
+#include "songs/ZipArchive.h"
+
+#include <memory>
+#include <set>
+
+namespace Tapscribe::Songs {
+
+namespace {
+
+struct Chart {
+    std::string Name;
+    std::string Text;
+};
+
+std::string Extension(ChartFormat format)
+{
+    return format == ChartFormat::Bmson ? ".bmson" : ".bms";
+}
+
+std::unique_ptr<SongSource> OpenSource(const SongTask& task, FileSystem& files)
+{
+    if (task.Type == SongTask::Kind::Archive)
+        return std::make_unique<ArchiveSource>(std::make_unique<ZipArchive>(files.OpenSeekable(task.Path)));
+    return std::make_unique<FolderSource>(files, task.Path);
+}
+
+std::string Parent(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+class SongWriter {
+public:
+    SongWriter(FileSystem& files, const std::string& folder) : _Files(files), _Folder(folder) {}
+
+    std::unique_ptr<NewFile> Create(const std::string& name, bool text)
+    {
+        const std::string path = _Folder + "/" + name;
+        const std::string parent = Parent(path);
+        if (_Made.insert(parent).second)
+            _Files.CreateFolders(parent);
+        return _Files.Create(path, text);
+    }
+
+private:
+    FileSystem& _Files;
+    const std::string& _Folder;
+    std::set<std::string> _Made;
+};
+
+class SongRun {
+public:
+    SongRun(const SongTask& task, const SongEnvironment& environment, SongProgress& progress, SongReport& report)
+        : _Task(task), _Environment(environment), _Progress(progress), _Report(report)
+    {
+    }
+
+    void Run()
+    {
+        std::unique_ptr<SongSource> source = OpenSource(_Task, _Environment.Files);
+        const EntryIndex index = IndexEntries(source->Entries());
+        _Report.Warnings = index.Warnings;
+        if (index.Maps.empty())
+            throw SongException("holds no .osu file");
+        if (_Task.Type == SongTask::Kind::Archive)
+            _Progress.MapsFound(index.Maps.size());
+
+        std::vector<Chart> charts;
+        std::vector<ChartFiles> uses;
+        for (const std::size_t map : index.Maps) {
+            const std::string& name = index.SafeNames[map];
+            MapOutcome outcome;
+            if (const auto failure = FailureOf([&] {
+                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.MakeSettings);
+                }))
+                outcome.Text = *failure;
+            if (outcome.Result == MapOutcome::Kind::Chart) {
+                charts.push_back({ChartName(name, Extension(_Environment.Format)), std::move(outcome.Text)});
+                uses.push_back({name, std::move(outcome.Files)});
+            } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
+                ++_Report.OtherModes;
+            } else {
+                _Report.Failures.push_back({name, std::move(outcome.Text)});
+            }
+            _Progress.MapDone(outcome.Result == MapOutcome::Kind::Failed);
+        }
+
+        FilePlan plan = PlanFiles(index, uses, _Task.Copy);
+        _Report.Warnings.insert(_Report.Warnings.end(), plan.Warnings.begin(), plan.Warnings.end());
+        if (charts.empty())
+            return;
+        // The files first: a chart is never left without the files it plays.
+        SongWriter writer(_Environment.Files, _Task.Output);
+        for (const PlannedCopy& copy : plan.Copies) {
+            const auto file = writer.Create(copy.Name, false);
+            source->Read(copy.Entry, [&](std::string_view chunk) { file->Write(chunk); });
+            file->Commit();
+            ++_Report.Copied;
+        }
+        for (const Chart& chart : charts) {
+            const auto file = writer.Create(chart.Name, true);
+            file->Write(chart.Text);
+            file->Commit();
+            ++_Report.Charts;
+        }
+    }
+
+private:
+    const SongTask& _Task;
+    const SongEnvironment& _Environment;
+    SongProgress& _Progress;
+    SongReport& _Report;
+};
+
+} // namespace
+
+SongReport RunSong(const SongTask& task, const SongEnvironment& environment, SongProgress& progress)
+{
+    SongReport report;
+    if (task.Type == SongTask::Kind::Conflict) {
+        report.Warnings.push_back({{}, "not converted: its folder " + task.Output + " is a song folder of its own"});
+        return report;
+    }
+    if (const auto failure = FailureOf([&] { SongRun(task, environment, progress, report).Run(); }))
+        report.Failures.push_back({{}, *failure});
+    return report;
+}
+
+} // namespace Tapscribe::Songs

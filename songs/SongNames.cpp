@@ -1,0 +1,87 @@
+#include "songs/SongNames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Tapscribe::Songs {
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Windows opens these as devices whatever follows a dot, and ignores trailing dots and blanks.
+bool IsDeviceName(std::string_view part)
+{
+    part = part.substr(0, part.find('.'));
+    while (!part.empty() && part.back() == ' ')
+        part.remove_suffix(1);
+    const std::string folded = FoldedName(part);
+    constexpr std::array<std::string_view, 6> Devices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    if (std::ranges::find(Devices, folded) != Devices.end())
+        return true;
+    const bool numbered = folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt"));
+    return numbered && folded[3] >= '0' && folded[3] <= '9';
+}
+
+bool HasUnsafeByte(std::string_view name)
+{
+    return std::ranges::any_of(name, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == ':';
+    });
+}
+
+} // namespace
+
+std::optional<std::string> SafeName(std::string_view name)
+{
+    if (name.empty() || IsSeparator(name.front()) || HasUnsafeByte(name))
+        return std::nullopt;
+    std::string safe;
+    std::size_t begin = 0;
+    while (begin <= name.size()) {
+        std::size_t end = begin;
+        while (end < name.size() && !IsSeparator(name[end]))
+            ++end;
+        const std::string_view part = name.substr(begin, end - begin);
+        begin = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." || IsDeviceName(part))
+            return std::nullopt;
+        if (!safe.empty())
+            safe += '/';
+        safe += part;
+    }
+    if (safe.empty())
+        return std::nullopt;
+    return safe;
+}
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = c == '\\' ? '/' : LowerAscii(c);
+    return folded;
+}
+
+bool IsMapName(std::string_view name)
+{
+    return name.size() > 4 && FoldedName(name.substr(name.size() - 4)) == ".osu";
+}
+
+bool IsFolderName(std::string_view name)
+{
+    return !name.empty() && IsSeparator(name.back());
+}
+
+} // namespace Tapscribe::Songs

@@ -1,0 +1,74 @@
+#include "songs/SongPlan.h"
+
+#include "songs/SongNames.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Tapscribe::Songs {
+
+EntryIndex IndexEntries(const std::vector<SongEntry>& entries)
+{
+    EntryIndex index;
+    index.SafeNames.resize(entries.size());
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+        const std::string& name = entries[entry].Name;
+        if (IsFolderName(name))
+            continue;
+        const auto safe = SafeName(name);
+        if (!safe) {
+            index.Warnings.push_back({{}, "refused member " + name + ": not a safe file name"});
+            continue;
+        }
+        const auto [place, added] = index.ByFoldedName.emplace(FoldedName(*safe), entry);
+        if (!added) {
+            const std::string& first = entries[place->second].Name;
+            index.Warnings.push_back(
+                {{}, "members " + first + " and " + name + " differ only in case; " + first + " is used"});
+            continue;
+        }
+        index.SafeNames[entry] = *safe;
+        if (IsMapName(*safe))
+            index.Maps.push_back(entry);
+    }
+    std::ranges::sort(index.Maps, {}, [&](std::size_t entry) -> const std::string& { return index.SafeNames[entry]; });
+    return index;
+}
+
+FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& charts, bool copy)
+{
+    FilePlan plan;
+    std::set<std::string> planned;
+    for (const ChartFiles& chart : charts) {
+        std::set<std::string> seen; // a chart may name a file twice (its back and eyecatch image)
+        for (const std::string& file : chart.Files) {
+            if (file.empty() || !seen.insert(file).second)
+                continue;
+            const auto safe = SafeName(file);
+            if (!safe) {
+                plan.Warnings.push_back({chart.Map, "refused file name " + file + ": not a safe file name"});
+                continue;
+            }
+            const auto found = index.ByFoldedName.find(FoldedName(*safe));
+            if (found == index.ByFoldedName.end()) {
+                plan.Warnings.push_back({chart.Map, "missing file " + file});
+                continue;
+            }
+            const std::string& actual = index.SafeNames[found->second];
+            if (copy) {
+                if (planned.insert(*safe).second)
+                    plan.Copies.push_back({found->second, *safe});
+            } else if (actual != *safe) {
+                plan.Warnings.push_back({chart.Map, "file " + file + " exists only as " + actual});
+            }
+        }
+    }
+    return plan;
+}
+
+std::string ChartName(const std::string& mapName, const std::string& extension)
+{
+    return mapName.substr(0, mapName.size() - 4) + extension;
+}
+
+} // namespace Tapscribe::Songs

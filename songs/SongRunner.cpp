@@ -1,0 +1,103 @@
+#include "songs/SongRunner.h"
+
+#include "songs/SongJob.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Tapscribe::Songs {
+
+namespace {
+
+class Run {
+public:
+    Run(const std::vector<SongTask>& tasks, const SongEnvironment& environment, RunObserver& observer)
+        : _Tasks(tasks), _Environment(environment), _Observer(observer), _Finished(tasks.size())
+    {
+        _Counts.Songs = tasks.size();
+        for (const SongTask& task : tasks)
+            _Counts.Maps += task.Maps;
+    }
+
+    void Work()
+    {
+        for (;;) {
+            std::size_t next = 0;
+            {
+                const std::lock_guard lock(_Mutex);
+                if (_Next == _Tasks.size())
+                    return;
+                next = _Next++;
+            }
+            Progress progress(*this);
+            SongReport report = RunSong(_Tasks[next], _Environment, progress);
+            _Finish(next, std::move(report));
+        }
+    }
+
+private:
+    class Progress : public SongProgress {
+    public:
+        explicit Progress(Run& run) : _Run(run) {}
+        void MapsFound(std::size_t count) override
+        {
+            const std::lock_guard lock(_Run._Mutex);
+            _Run._Counts.Maps += count;
+            _Run._Observer.Progress(_Run._Counts);
+        }
+        void MapDone(bool failed) override
+        {
+            const std::lock_guard lock(_Run._Mutex);
+            ++_Run._Counts.MapsDone;
+            _Run._Counts.Failures += failed ? 1 : 0;
+            _Run._Observer.Progress(_Run._Counts);
+        }
+
+    private:
+        Run& _Run;
+    };
+
+    void _Finish(std::size_t song, SongReport report)
+    {
+        const std::lock_guard lock(_Mutex);
+        ++_Counts.SongsDone;
+        // A song that failed as a whole has no map failure counted yet.
+        _Counts.Failures += static_cast<std::size_t>(
+            std::ranges::count_if(report.Failures, [](const SongFailure& failure) { return failure.Map.empty(); }));
+        _Finished[song] = std::move(report);
+        for (; _Reported < _Tasks.size() && _Finished[_Reported]; ++_Reported) {
+            _Observer.Reported(_Tasks[_Reported], *_Finished[_Reported]);
+            _Finished[_Reported].reset();
+        }
+        _Observer.Progress(_Counts);
+    }
+
+    const std::vector<SongTask>& _Tasks;
+    const SongEnvironment& _Environment;
+    RunObserver& _Observer;
+    std::mutex _Mutex;
+    std::size_t _Next = 0;
+    std::size_t _Reported = 0;
+    std::vector<std::optional<SongReport>> _Finished;
+    RunProgress _Counts;
+};
+
+} // namespace
+
+void RunSongs(const std::vector<SongTask>& tasks, const SongEnvironment& environment, std::size_t jobs,
+              RunObserver& observer)
+{
+    Run run(tasks, environment, observer);
+    jobs = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(tasks.size(), 1));
+    if (jobs == 1) {
+        run.Work();
+        return;
+    }
+    std::vector<std::jthread> workers;
+    for (std::size_t job = 0; job < jobs; ++job)
+        workers.emplace_back([&run] { run.Work(); });
+}
+
+} // namespace Tapscribe::Songs

@@ -1,0 +1,65 @@
+#include "songs/SongSources.h"
+
+#include "songs/SongException.h"
+#include "songs/SongNames.h"
+
+#include <algorithm>
+
+namespace Tapscribe::Songs {
+
+std::string SongSource::ReadWhole(std::size_t entry)
+{
+    std::string bytes;
+    Read(entry, [&](std::string_view chunk) { bytes += chunk; });
+    return bytes;
+}
+
+ArchiveSource::ArchiveSource(std::unique_ptr<SongArchive> archive) : _Archive(std::move(archive))
+{
+    for (const SongArchive::Member& member : _Archive->Members())
+        _Entries.push_back({member.Name, member.DeclaredSize});
+}
+
+void ArchiveSource::Read(std::size_t entry, const ChunkSink& sink)
+{
+    const SongEntry& member = _Entries.at(entry);
+    if (member.Size > MemberLimit)
+        throw SongException("member " + member.Name + " is larger than 1 GiB");
+    if (member.Size > SongLimit - _Read)
+        throw SongException("the song's files are larger than 4 GiB together");
+    _Read += member.Size;
+    _Archive->Read(entry, member.Size, sink);
+}
+
+FolderSource::FolderSource(FileSystem& files, std::string folder) : _Files(files), _Folder(std::move(folder))
+{
+    _Add({});
+}
+
+void FolderSource::_Add(const std::string& relative)
+{
+    const std::vector<FileSystem::Item> items = _Files.List(relative.empty() ? _Folder : _Folder + "/" + relative);
+    if (!relative.empty() && CountMaps(items) > 0)
+        return;
+    for (const FileSystem::Item& item : items) {
+        const std::string name = relative.empty() ? item.Name : relative + "/" + item.Name;
+        if (item.Type == FileSystem::Kind::File)
+            _Entries.push_back({name, 0});
+        else if (item.Type == FileSystem::Kind::Folder)
+            _Add(name);
+    }
+}
+
+void FolderSource::Read(std::size_t entry, const ChunkSink& sink)
+{
+    _Files.Read(_Folder + "/" + _Entries.at(entry).Name, sink);
+}
+
+std::size_t CountMaps(const std::vector<FileSystem::Item>& items)
+{
+    return static_cast<std::size_t>(std::ranges::count_if(items, [](const FileSystem::Item& item) {
+        return item.Type == FileSystem::Kind::File && IsMapName(item.Name);
+    }));
+}
+
+} // namespace Tapscribe::Songs

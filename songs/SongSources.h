@@ -1,0 +1,61 @@
+#pragma once
+
+#include "songs/FileSystem.h"
+#include "songs/SongArchive.h"
+#include "songs/SongPlan.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// An archive member may hold at most this much, and the members read from one archive
+// together at most SongLimit: a small archive that claims more is refused before it fills
+// a disk. Both lie far above any song osu! distributes.
+constexpr std::uint64_t MemberLimit = std::uint64_t{1} << 30;
+constexpr std::uint64_t SongLimit = std::uint64_t{4} << 30;
+
+// The files of one song and their bytes, from an archive or a folder.
+class SongSource {
+public:
+    virtual ~SongSource() = default;
+    const std::vector<SongEntry>& Entries() const { return _Entries; }
+    virtual void Read(std::size_t entry, const ChunkSink& sink) = 0;
+
+    // The whole entry, for a beatmap.
+    std::string ReadWhole(std::size_t entry);
+
+protected:
+    std::vector<SongEntry> _Entries;
+};
+
+class ArchiveSource : public SongSource {
+public:
+    explicit ArchiveSource(std::unique_ptr<SongArchive> archive);
+    void Read(std::size_t entry, const ChunkSink& sink) override;
+
+private:
+    std::unique_ptr<SongArchive> _Archive;
+    std::uint64_t _Read = 0; // bytes declared by the members read so far
+};
+
+// The files under a song's folder, subfolders included, except those of subfolders that
+// are songs of their own (they hold beatmaps).
+class FolderSource : public SongSource {
+public:
+    FolderSource(FileSystem& files, std::string folder);
+    void Read(std::size_t entry, const ChunkSink& sink) override;
+
+private:
+    void _Add(const std::string& relative);
+
+    FileSystem& _Files;
+    std::string _Folder;
+};
+
+// Whether a folder's items include a beatmap, which makes the folder a song.
+std::size_t CountMaps(const std::vector<FileSystem::Item>& items);
+
+} // namespace Tapscribe::Songs

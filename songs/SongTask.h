@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/ChartFormat.h"
+#include "songs/FileSystem.h"
+#include "songs/MapConversion.h"
+#include "songs/SongPlan.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// One song to convert.
+struct SongTask {
+    enum class Kind {
+        Folder,
+        Archive,
+        Conflict, // an archive whose output folder is that of a song folder: left alone
+    };
+    Kind Type = Kind::Folder;
+    std::string Path;   // the song's folder or archive
+    std::string Output; // the folder that receives its charts
+    bool Copy = true;   // false: the charts go beside the beatmaps, and nothing is copied
+    std::size_t Maps = 0; // the beatmaps a folder is known to hold before it is read
+
+    bool operator==(const SongTask&) const = default;
+};
+
+struct SongFailure {
+    std::string Map; // empty when the whole song failed
+    std::string Message;
+
+    bool operator==(const SongFailure&) const = default;
+};
+
+struct SongReport {
+    std::size_t Charts = 0;
+    std::size_t OtherModes = 0;
+    std::size_t Copied = 0;
+    std::vector<SongWarning> Warnings;
+    std::vector<SongFailure> Failures;
+};
+
+// What every song of a run shares. MakeSettings is called from several threads at once when
+// songs run in parallel.
+struct SongEnvironment {
+    FileSystem& Files;
+    ChartFormat Format = ChartFormat::Bmson;
+    SettingsMaker MakeSettings;
+};
+
+// Told of each beatmap as a song finds and converts them.
+class SongProgress {
+public:
+    virtual ~SongProgress() = default;
+    virtual void MapsFound(std::size_t count) = 0;
+    virtual void MapDone(bool failed) = 0;
+};
+
+} // namespace Tapscribe::Songs

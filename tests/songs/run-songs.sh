@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The song mode end to end, on songs generated here: archives made with `cmake -E tar`, folders
+# of songs, the real program run on them. Each run is checked whole: the files it writes (and
+# that it writes nothing else), its standard output and error, its exit status. Every chart must
+# be byte for byte what a single run writes for its beatmap, every copied file its source.
+#
+#   run-songs.sh <tapscribe> <cmake>
+set -u
+program=$1 cmake=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+failures=0
+fail() {
+  echo "FAIL ($case): $*"
+  failures=$((failures + 1))
+}
+
+# beatmap <mode> <key count> [extra line in General]: a small beatmap that uses audio.mp3, a key
+# sound sb\hit.wav and a background bg.jpg.
+beatmap() {
+  printf '%s\r\n' 'osu file format v14' '' '[General]' 'AudioFilename: audio.mp3' "Mode: $1" ${3:+"$3"} '' \
+    '[Metadata]' 'Title:Song' 'Artist:Artist' 'Creator:me' "Version:$2K" '' \
+    '[Difficulty]' "CircleSize:$2" '' '[Events]' '0,0,"bg.jpg",0,0' '' \
+    '[TimingPoints]' '0,500,4,2,1,60,1,0' '' \
+    '[HitObjects]' '64,192,0,1,0,0:0:0:0:sb\hit.wav' '192,192,500,128,0,1000:0:0:0:0:' '448,192,750,1,0,0:0:0:0:'
+}
+
+# A song: a 4-key mania map, an osu!standard map, its files in other cases, a file no map uses.
+mkdir -p src/song/SB
+beatmap 3 4 >"src/song/Artist - Song [4K].osu"
+beatmap 0 4 >"src/song/Artist - Song [Std].osu"
+printf 'ID3 audio' >src/song/Audio.mp3
+printf 'RIFF hit' >src/song/SB/hit.wav
+printf 'unused' >src/song/unused.wav
+(cd src/song && "$cmake" -E tar cf ../song.osz --format=zip -- *) || exit 1
+mkdir src/notes && printf 'no beatmap here' >src/notes/readme.txt
+(cd src/notes && "$cmake" -E tar cf ../notes.osz --format=zip -- readme.txt) || exit 1
+
+# run <expected status> <arguments>...: runs the program; its standard output must be empty,
+# its standard error is left in err.
+run() {
+  local expected=$1
+  shift
+  "$program" "$@" >stdout 2>err </dev/null
+  local status=$?
+  [ "$status" = "$expected" ] || fail "exit status $status, expected $expected"
+  [ -s stdout ] && fail "standard output: $(head -c 300 stdout)"
+}
+
+# expect_err: standard error must be standard input exactly.
+expect_err() {
+  diff -u --label expected - --label actual err >diff || fail "standard error differs: $(cat diff)"
+}
+
+# expect_files <folder> <file>...: the folder holds exactly these files.
+expect_files() {
+  local folder=$1
+  shift
+  diff <(printf '%s\n' "$@" | LC_ALL=C sort) <(cd "$folder" && find . -type f | cut -c3- | LC_ALL=C sort) >diff ||
+    fail "files in $folder differ (< expected, > actual): $(cat diff)"
+}
+
+# same_chart <chart> <beatmap> [options]: the chart is what a single run writes for the beatmap.
+same_chart() {
+  local chart=$1 map=$2 single
+  single=$scratch/single.${chart##*.}
+  "$program" "$map" "$single" "${@:3}" >/dev/null 2>&1 || fail "a single run failed on $map"
+  cmp -s "$chart" "$single" || fail "$chart is not what a single run writes for $map"
+}
+
+same_file() {
+  cmp -s "$1" "$2" || fail "$1 is not a copy of $2"
+}
+
+# The summary line of what was written: an archive's song under OUT, its files found whatever
+# their case and written under the chart's names, a missing file named.
+case=archive-to-folder
+run 0 src/song.osz out
+expect_files out/song "Artist - Song [4K].bmson" audio.mp3 sb/hit.wav
+same_chart "out/song/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+same_file out/song/audio.mp3 src/song/Audio.mp3
+same_file out/song/sb/hit.wav src/song/SB/hit.wav
+expect_err <<'EOF'
+tapscribe: [Warning] src/song.osz: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 warning
+EOF
+
+# Without OUT, beside the archive; the format and key map apply to every chart.
+case=archive-beside-itself
+cp src/song.osz Song.OSZ
+run 0 Song.OSZ --format bms --key-map 11 12 13 14
+expect_files Song "Artist - Song [4K].bms" audio.mp3 sb/hit.wav
+same_chart "Song/Artist - Song [4K].bms" "src/song/Artist - Song [4K].osu" --key-map 11 12 13 14
+expect_err <<'EOF'
+tapscribe: [Warning] Song.OSZ: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 warning
+EOF
+
+# A Songs folder: song folders, an archive inside a subfolder, a broken mania map, a song of
+# another mode only, archives that are no zip or hold no beatmap.
+mkdir -p Songs/A Songs/nested Songs/broken Songs/taiko
+cp -r src/song/. Songs/A/
+cp src/song.osz Songs/nested/B.osz
+cp src/notes.osz Songs/empty.osz
+printf 'not a zip' >Songs/junk.osz
+beatmap 3 4 'Bogus: 1' >Songs/broken/x.osu
+beatmap 0 4 >Songs/broken/y.osu
+beatmap 1 4 >Songs/taiko/t.osu
+ln -s ../A Songs/link-to-A 2>/dev/null # never followed
+"$program" Songs/broken/x.osu single.bms >/dev/null 2>reader-error
+reader_error=$(sed 's/^tapscribe: \[Error\] //' reader-error)
+(cd Songs && find . -type f -exec cksum {} + | LC_ALL=C sort) >input-before
+songs_summary() {
+  cat <<EOF
+tapscribe: [Warning] Songs/A: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: [Warning] Songs/nested/B.osz: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: 6 songs: 2 charts written, 4 maps of other modes skipped, 3 failed, 4 files copied, 2 warnings
+tapscribe: [Error] Songs/broken/x.osu: $reader_error
+tapscribe: [Error] Songs/empty.osz: holds no .osu file
+tapscribe: [Error] Songs/junk.osz: not a zip archive
+EOF
+}
+
+case=folder-to-folder
+run 1 Songs/ library --jobs 1
+expect_files library "A/Artist - Song [4K].bmson" A/audio.mp3 A/sb/hit.wav \
+  "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 nested/B/sb/hit.wav
+same_chart "library/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+same_chart "library/nested/B/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+songs_summary | expect_err
+cp err err-one-job
+
+case=folder-to-folder-two-jobs
+run 1 Songs library-2 --jobs 2
+diff -r library library-2 >diff || fail "two jobs wrote other files: $(cat diff)"
+cmp -s err err-one-job || fail "two jobs printed otherwise: $(diff err-one-job err)"
+
+case=folder-in-place
+(cd Songs && find . -type f -exec cksum {} + | LC_ALL=C sort) >input-after
+cmp -s input-before input-after || fail "the input changed"
+cp -r Songs InPlace
+(cd InPlace && find . -type f | cut -c3- | LC_ALL=C sort) >in-place-before
+run 1 InPlace
+(cd InPlace && find . -type f -exec cksum {} + | LC_ALL=C sort) >in-place-after
+(cd InPlace && find . -type f | cut -c3- | LC_ALL=C sort) | comm -13 in-place-before - >written
+# Only charts beside the beatmaps, and the archive's song beside the archive; nothing replaced.
+printf '%s\n' "A/Artist - Song [4K].bmson" "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 \
+  nested/B/sb/hit.wav | diff - written >diff || fail "in place wrote otherwise: $(cat diff)"
+(cd Songs && find . -type f -exec cksum {} + | LC_ALL=C sort) | comm -23 - in-place-after >changed
+[ -s changed ] && fail "in place changed input files: $(cat changed)"
+same_chart "InPlace/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+# In place the charts keep the names the beatmap gives, so a file found only in another case
+# is named.
+{
+  echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file audio.mp3 exists only as Audio.mp3'
+  echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file sb\hit.wav exists only as SB/hit.wav'
+  songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 warnings/2 files copied, 4 warnings/'
+} | expect_err
+
+case=single-file-options
+run 1 src/song/"Artist - Song [4K].osu" --jobs 2
+expect_err <<'EOF'
+tapscribe: [Error] --format and --jobs are for songs: an .osz archive or a folder
+EOF
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "song mode: all cases passed"
