@@ -1,26 +1,23 @@
 #include "app/CommandLine.h"
-#include "app/ChartFormat.h"
 #include "app/OutputFile.h"
 #include "app/Platform.h"
 #include "app/PrintedText.h"
 #include "app/Settings.h"
 #include "app/SongMode.h"
 #include "bms/BmsBeatmap.h"
-#include "bms/BmsException.h"
-#include "bmson/BmsonException.h"
+#include "converter/ChartFormat.h"
+#include "converter/HitObjectsRequired.h"
 #include "converter/KeyCount.h"
 #include "converter/TscConverter.h"
 #include "converter/TscException.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuBeatmapReader.h"
-#include "osu/OsuException.h"
+#include "songs/Failure.h"
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +127,8 @@ int Run(const std::vector<std::string>& arguments)
     Osu::_Detail::OsuBeatmapReader()(input, beatmap);
     if (input.bad())
         throw TscException("Could not read file at " + inputPath);
+    if (*format == Tapscribe::ChartFormat::Bmson)
+        Tapscribe::RequireHitObjects(beatmap);
 
     const Tapscribe::TscConverterSettings settings =
         Tapscribe::MakeSettings(options, Tapscribe::KeyCount(beatmap.CircleSize), *format);
@@ -151,19 +150,9 @@ int ReportError(const std::string& message)
 int main(int argc, char* argv[])
 {
     Tapscribe::Platform::PrepareProcess();
-    try {
-        return Run(Tapscribe::Platform::Arguments(argc, argv));
-    } catch (const Osu::OsuException& error) {
-        return ReportError(error.Message);
-    } catch (const Bms::BmsException& error) {
-        return ReportError(error.Message);
-    } catch (const Bmson::BmsonException& error) {
-        return ReportError(error.Message);
-    } catch (const TscException& error) {
-        return ReportError(error.Message);
-    } catch (const std::bad_alloc&) {
-        return ReportError("Out of memory");
-    } catch (const std::exception& error) {
-        return ReportError(error.what());
-    }
+    int status = 1;
+    if (const auto failure =
+            Tapscribe::Songs::FailureOf([&] { status = Run(Tapscribe::Platform::Arguments(argc, argv)); }))
+        return ReportError(*failure);
+    return status;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ChartFormat.h"
+#include "converter/ChartFormat.h"
 #include "converter/TscConverterSettings.h"
 
 #include <boost/program_options.hpp>

@@ -2,6 +2,7 @@
 // indexes what it yields and finds files for a chart that names every member. Whatever the
 // bytes, the only failure is SongException; each member gives at most what it declares.
 #include "fuzz/FuzzTarget.h"
+#include "osu/DeclaredMode.h"
 #include "songs/MapConversion.h"
 #include "songs/SongException.h"
 #include "songs/SongPlan.h"
@@ -33,7 +34,7 @@ void ReadEntries(SongSource& source, ChartFiles& chart)
         }
         if (size != source.Entries()[entry].Size)
             TapscribeFuzz::FuzzFinding("a member gave another number of bytes than it declares");
-        DeclaredMode(head);
+        Osu::_Detail::DeclaredMode(head);
     }
 }
 

@@ -13,7 +13,8 @@
 
 namespace Tapscribe::Songs {
 
-// Runs work; on failure gives the one line a single run prints after "tapscribe: [Error] ".
+// Runs work; on failure gives the one line a run prints after "tapscribe: [Error] ". The one
+// place where failures are caught: main for a run, the song mode for each map and song.
 template <class Work>
 std::optional<std::string> FailureOf(Work&& work)
 {

@@ -4,9 +4,10 @@
 
 #include "bms/BmsBeatmap.h"
 #include "bmson/BmsonBeatmap.h"
+#include "converter/HitObjectsRequired.h"
 #include "converter/KeyCount.h"
 #include "converter/TscConverter.h"
-#include "osu/NumberReaders.h"
+#include "osu/DeclaredMode.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuBeatmapReader.h"
 
@@ -62,13 +63,14 @@ MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const 
         std::istringstream input(beatmapText);
         Osu::_Detail::OsuBeatmapReader()(input, beatmap);
     });
-    const std::uint8_t mode = failure ? DeclaredMode(beatmapText) : beatmap.Mode;
+    const std::uint8_t mode = failure ? Osu::_Detail::DeclaredMode(beatmapText) : beatmap.Mode;
     if (mode != ManiaMode) {
         outcome.Result = MapOutcome::Kind::OtherMode;
         return outcome;
     }
     if (!failure)
         failure = FailureOf([&] {
+            RequireHitObjects(beatmap);
             const TscConverterSettings settings = makeSettings(KeyCount(beatmap.CircleSize));
             const TscConverter converter(settings, nullptr);
             if (format == ChartFormat::Bmson)
@@ -81,30 +83,6 @@ MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const 
         outcome.Text = std::move(*failure);
     }
     return outcome;
-}
-
-std::uint8_t DeclaredMode(std::string_view beatmapText)
-{
-    std::uint8_t mode = 0;
-    bool general = false;
-    while (!beatmapText.empty()) {
-        const std::size_t end = std::min(beatmapText.find('\n'), beatmapText.size());
-        std::string_view line = beatmapText.substr(0, end);
-        beatmapText.remove_prefix(std::min(end + 1, beatmapText.size()));
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.size() > 1 && line.front() == '[') {
-            general = line == "[General]";
-            continue;
-        }
-        const std::size_t colon = line.find(':');
-        if (!general || colon == std::string_view::npos || line.substr(0, colon) != "Mode")
-            continue;
-        std::string_view value = line.substr(colon + 1);
-        value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-        mode = static_cast<std::uint8_t>(Osu::_Detail::ReadUnsigned(value));
-    }
-    return mode;
 }
 
 } // namespace Tapscribe::Songs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ChartFormat.h"
+#include "converter/ChartFormat.h"
 #include "converter/TscConverterSettings.h"
 
 #include <cstdint>
@@ -24,9 +24,5 @@ struct MapOutcome {
 // One beatmap's text into a chart, exactly as a single run writes it; a beatmap of another
 // mode than mania is only recognised.
 MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const SettingsMaker& makeSettings);
-
-// The mode that the [General] section names, read as the reader reads it (0 without one):
-// for a beatmap the reader refuses, to tell a map of another mode from a broken mania one.
-std::uint8_t DeclaredMode(std::string_view beatmapText);
 
 } // namespace Tapscribe::Songs

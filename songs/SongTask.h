@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ChartFormat.h"
+#include "converter/ChartFormat.h"
 #include "songs/FileSystem.h"
 #include "songs/MapConversion.h"
 #include "songs/SongPlan.h"

@@ -97,9 +97,9 @@ tapscribe: [Warning] Song.OSZ: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 warning
 EOF
 
-# A Songs folder: song folders, an archive inside a subfolder, a broken mania map, a song of
-# another mode only, archives that are no zip or hold no beatmap.
-mkdir -p Songs/A Songs/nested Songs/broken Songs/taiko
+# A Songs folder: song folders, an archive inside a subfolder, a broken mania map, a mania map
+# without notes, a song of another mode only, archives that are no zip or hold no beatmap.
+mkdir -p Songs/A Songs/nested Songs/broken Songs/silent Songs/taiko
 cp -r src/song/. Songs/A/
 cp src/song.osz Songs/nested/B.osz
 cp src/notes.osz Songs/empty.osz
@@ -107,6 +107,7 @@ printf 'not a zip' >Songs/junk.osz
 beatmap 3 4 'Bogus: 1' >Songs/broken/x.osu
 beatmap 0 4 >Songs/broken/y.osu
 beatmap 1 4 >Songs/taiko/t.osu
+beatmap 3 4 | sed '/^\[HitObjects\]/q' >Songs/silent/s.osu
 ln -s ../A Songs/link-to-A 2>/dev/null # never followed
 "$program" Songs/broken/x.osu single.bms >/dev/null 2>reader-error
 reader_error=$(sed 's/^tapscribe: \[Error\] //' reader-error)
@@ -115,10 +116,11 @@ songs_summary() {
   cat <<EOF
 tapscribe: [Warning] Songs/A: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/nested/B.osz: Artist - Song [4K].osu: missing file bg.jpg
-tapscribe: 6 songs: 2 charts written, 4 maps of other modes skipped, 3 failed, 4 files copied, 2 warnings
+tapscribe: 7 songs: 2 charts written, 4 maps of other modes skipped, 4 failed, 4 files copied, 2 warnings
 tapscribe: [Error] Songs/broken/x.osu: $reader_error
 tapscribe: [Error] Songs/empty.osz: holds no .osu file
 tapscribe: [Error] Songs/junk.osz: not a zip archive
+tapscribe: [Error] Songs/silent/s.osu: The beatmap has no hit objects
 EOF
 }
 
