@@ -151,6 +151,7 @@ charts_digest() {
 # One run on a library without charts; records the wall time, the CPU time (user and system,
 # of every process of the run) and the maximum resident set size of its largest process.
 declare -A wall cpu peak
+# shellcheck disable=SC2034 # wall and cpu are read through the namerefs of median_of and median_ratio
 measure() {
     local label=$1 round=$2 status=0 start end timing
     set_command "$label"
@@ -207,6 +208,7 @@ echo
 declare -A song_peak
 rows=()
 notes=()
+# shellcheck disable=SC2086 # the sizes are a list of words
 for maps in $(printf '%s\n' $sizes | sort -n); do
     library=$work/Songs-$maps
     generate "$maps" "$library"
@@ -247,7 +249,7 @@ for maps in $(printf '%s\n' $sizes | sort -n); do
         w=$(median_of wall "$label")
         c=$(median_of cpu "$label")
         p=$(largest_peak "$label")
-        speedup= over_parse= over_floor=
+        speedup='' over_parse='' over_floor=
         if [ "$maps" -eq "$compare" ]; then
             speedup=$(median_ratio wall loop "$label")
             over_parse=$(median_ratio cpu "$label" parse)
