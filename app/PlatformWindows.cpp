@@ -80,9 +80,38 @@ std::string PathText(const std::filesystem::path& path)
     return Utf8(path.c_str());
 }
 
+// A console, not any character device: _isatty also holds for NUL, and a run with its
+// errors sent there would draw progress lines into it.
 bool ErrorsAreTerminal()
 {
-    return _isatty(_fileno(stderr)) != 0;
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// The C++ library's own symlink_status follows links on Windows, so the attributes are read
+// here. Reparse points that do not stand for another name (a cloud file not yet downloaded, a
+// deduplicated file) are files and folders like others. Wine marks a symbolic link to a
+// folder as a reparse point without giving its tag: unknown, it is taken as a link.
+EntryType TypeOf(const std::filesystem::directory_entry& entry, std::error_code& error)
+{
+    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return EntryType::Other;
+    }
+    error.clear();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(entry.path().c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+        const DWORD tag = search == INVALID_HANDLE_VALUE ? 0 : found.dwReserved0;
+        if (tag == 0 || IsReparseTagNameSurrogate(tag))
+            return EntryType::Link;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return EntryType::Folder;
+    return attributes & FILE_ATTRIBUTE_DEVICE ? EntryType::Other : EntryType::File;
 }
 
 // Symbolic links are rare on Windows and need a privilege to make; the rename below replaces
