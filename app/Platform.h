@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,12 @@ std::string PathText(const std::filesystem::path& path);
 
 // Whether standard error is a terminal, where a progress line may update in place.
 bool ErrorsAreTerminal();
+
+// What a folder's entry is, a link not followed. On Windows a reparse point that stands for
+// another name (a symbolic link or a junction) is a link too, as the system's own functions
+// would follow it. Sets error when the entry cannot be examined.
+enum class EntryType { File, Folder, Link, Other };
+EntryType TypeOf(const std::filesystem::directory_entry& entry, std::error_code& error);
 
 // The steps of app/OutputFile, each as the system does it. Paths are as FilePath takes them;
 // a descriptor is open for writing, in text mode unless made binary.

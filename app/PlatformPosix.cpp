@@ -57,6 +57,17 @@ bool ErrorsAreTerminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
+// The entry's type as the folder's listing gave it, where the system gives one: no call per entry.
+EntryType TypeOf(const std::filesystem::directory_entry& entry, std::error_code& error)
+{
+    const std::filesystem::file_status status = entry.symlink_status(error);
+    if (std::filesystem::is_symlink(status))
+        return EntryType::Link;
+    if (std::filesystem::is_regular_file(status))
+        return EntryType::File;
+    return std::filesystem::is_directory(status) ? EntryType::Folder : EntryType::Other;
+}
+
 std::string FollowLink(const std::string& path)
 {
     struct stat status {};

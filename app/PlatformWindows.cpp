@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <fcntl.h>
+#include <iostream>
+#include <streambuf>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -46,6 +48,64 @@ int OpenForWriting(const std::wstring& path, int creation, bool binary = false)
     return _wopen(path.c_str(), _O_WRONLY | content | _O_NOINHERIT | creation, _S_IREAD | _S_IWRITE);
 }
 
+bool IsConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+// The bytes of text that end with whole UTF-8 characters: a character written in two parts
+// is converted once its last byte has come.
+std::size_t WholeCharacters(std::string_view text)
+{
+    std::size_t begin = text.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            begin = length > back ? text.size() - back : text.size();
+            break;
+        }
+    }
+    return begin;
+}
+
+// Standard error on a console, written to it as UTF-16. The console would read the bytes in
+// its own code page (437 or 932 on most machines, seldom UTF-8) and garble every name that is
+// not ASCII, a Japanese song's in each of its warnings.
+class ConsoleBuffer : public std::streambuf {
+public:
+    explicit ConsoleBuffer(HANDLE console) : _Console(console) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            _Pending += traits_type::to_char_type(c);
+        _Write();
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        _Pending.append(text, static_cast<std::size_t>(count));
+        _Write();
+        return count;
+    }
+
+private:
+    void _Write()
+    {
+        const std::size_t whole = WholeCharacters(_Pending);
+        const std::wstring wide = Wide(_Pending.substr(0, whole));
+        _Pending.erase(0, whole);
+        DWORD written = 0;
+        WriteConsoleW(_Console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    }
+
+    HANDLE _Console;
+    std::string _Pending;
+};
+
 } // namespace
 
 void PrepareProcess()
@@ -53,6 +113,11 @@ void PrepareProcess()
     // A drive without its disk must surface as a file that does not open, not as a dialog
     // waiting for someone to click it in the middle of a batch run.
     SetErrorMode(SEM_FAILCRITICALERRORS);
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    if (IsConsole(errors)) {
+        // Never destroyed: std::cerr is flushed once more after every other object is gone.
+        std::cerr.rdbuf(new ConsoleBuffer(errors));
+    }
 }
 
 std::vector<std::string> Arguments(int, char*[])
@@ -80,9 +145,37 @@ std::string PathText(const std::filesystem::path& path)
     return Utf8(path.c_str());
 }
 
+// A console, not any character device: _isatty also holds for NUL, and a run with its
+// errors sent there would draw progress lines into it.
 bool ErrorsAreTerminal()
 {
-    return _isatty(_fileno(stderr)) != 0;
+    return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+// The C++ library's own symlink_status follows links on Windows, so the attributes are read
+// here. Reparse points that do not stand for another name (a cloud file not yet downloaded, a
+// deduplicated file) are files and folders like others. Wine marks a symbolic link to a
+// folder as a reparse point without giving its tag: unknown, it is taken as a link.
+EntryType TypeOf(const std::filesystem::directory_entry& entry, std::error_code& error)
+{
+    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return EntryType::Other;
+    }
+    error.clear();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(entry.path().c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+        const DWORD tag = search == INVALID_HANDLE_VALUE ? 0 : found.dwReserved0;
+        if (tag == 0 || IsReparseTagNameSurrogate(tag))
+            return EntryType::Link;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return EntryType::Folder;
+    return attributes & FILE_ATTRIBUTE_DEVICE ? EntryType::Other : EntryType::File;
 }
 
 // Symbolic links are rare on Windows and need a privilege to make; the rename below replaces

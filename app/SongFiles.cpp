@@ -32,11 +32,15 @@ private:
 
 SongFiles::Kind KindOf(const fs::directory_entry& entry, std::error_code& error)
 {
-    const fs::file_status status = entry.symlink_status(error);
-    if (fs::is_regular_file(status))
+    switch (Platform::TypeOf(entry, error)) {
+    case Platform::EntryType::File:
         return SongFiles::Kind::File;
-    if (fs::is_directory(status))
+    case Platform::EntryType::Folder:
         return SongFiles::Kind::Folder;
+    case Platform::EntryType::Link:
+    case Platform::EntryType::Other:
+        break;
+    }
     return SongFiles::Kind::Other;
 }
 

@@ -5,8 +5,12 @@
 # be byte for byte what a single run writes for its beatmap, every copied file its source.
 #
 #   run-songs.sh <tapscribe> <cmake>
+# With SONGS_WINDOWS=1 the program is a Windows one under Wine, which ends the lines it prints
+# with CR LF.
 set -u
 program=$1 cmake=$2
+windows=${SONGS_WINDOWS:-0}
+source "$(dirname "$0")/beatmap.sh" || exit 1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -14,16 +18,6 @@ failures=0
 fail() {
   echo "FAIL ($case): $*"
   failures=$((failures + 1))
-}
-
-# beatmap <mode> <key count> [extra line in General]: a small beatmap that uses audio.mp3, a key
-# sound sb\hit.wav and a background bg.jpg.
-beatmap() {
-  printf '%s\r\n' 'osu file format v14' '' '[General]' 'AudioFilename: audio.mp3' "Mode: $1" ${3:+"$3"} '' \
-    '[Metadata]' 'Title:Song' 'Artist:Artist' 'Creator:me' "Version:$2K" '' \
-    '[Difficulty]' "CircleSize:$2" '' '[Events]' '0,0,"bg.jpg",0,0' '' \
-    '[TimingPoints]' '0,500,4,2,1,60,1,0' '' \
-    '[HitObjects]' '64,192,0,1,0,0:0:0:0:sb\hit.wav' '192,192,500,128,0,1000:0:0:0:0:' '448,192,750,1,0,0:0:0:0:'
 }
 
 # A song: a 4-key mania map, an osu!standard map, its files in other cases, a file no map uses.
@@ -48,9 +42,10 @@ run() {
   [ -s stdout ] && fail "standard output: $(head -c 300 stdout)"
 }
 
-# expect_err: standard error must be standard input exactly.
+# expect_err: standard error must be standard input exactly (on Windows with CR LF line ends).
 expect_err() {
-  diff -u --label expected - --label actual err >diff || fail "standard error differs: $(cat diff)"
+  if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >expected-err
+  diff -u --label expected expected-err --label actual err >diff || fail "standard error differs: $(cat diff)"
 }
 
 # expect_files <folder> <file>...: the folder holds exactly these files.
@@ -64,7 +59,8 @@ expect_files() {
 # same_chart <chart> <beatmap> [options]: the chart is what a single run writes for the beatmap.
 same_chart() {
   local chart=$1 map=$2 single
-  single=$scratch/single.${chart##*.}
+  # Relative: on Windows an absolute POSIX path would be a slash option.
+  single=single.${chart##*.}
   "$program" "$map" "$single" "${@:3}" >/dev/null 2>&1 || fail "a single run failed on $map"
   cmp -s "$chart" "$single" || fail "$chart is not what a single run writes for $map"
 }
@@ -108,9 +104,9 @@ beatmap 3 4 'Bogus: 1' >Songs/broken/x.osu
 beatmap 0 4 >Songs/broken/y.osu
 beatmap 1 4 >Songs/taiko/t.osu
 beatmap 3 4 | sed '/^\[HitObjects\]/q' >Songs/silent/s.osu
-ln -s ../A Songs/link-to-A 2>/dev/null # never followed
+ln -s A Songs/link-to-A # never followed
 "$program" Songs/broken/x.osu single.bms >/dev/null 2>reader-error
-reader_error=$(sed 's/^tapscribe: \[Error\] //' reader-error)
+reader_error=$(sed -e 's/^tapscribe: \[Error\] //' -e 's/\r$//' reader-error)
 (cd Songs && find . -type f -exec cksum {} + | LC_ALL=C sort) >input-before
 songs_summary() {
   cat <<EOF

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The same song folders on both systems: an .osz archive in a folder named in Japanese, its
+# beatmap naming its audio and a key sound in a subfolder in other letter cases than the
+# archive's members, converted by the Linux program and by the Windows one under Wine, the
+# same input in the same place. Every file written must be equal, the charts but for the
+# Windows program's CR LF where Linux writes LF, the copied files exactly; so must standard
+# output, standard error (CR LF aside) and exit status.
+#
+#   compare-songs-with-linux.sh <Linux tapscribe> <cmake> <emulator...> <tapscribe.exe>
+# Exits 77 (skipped) when no Linux program is named.
+set -u
+linux=$1 cmake=$2
+shift 2
+windows=("$@")
+if [ -z "$linux" ]; then
+  echo "skipped: no Linux program to compare with (configure with -DTAPSCRIBE_LINUX_PROGRAM=...)"
+  exit 77
+fi
+source "$(dirname "$0")/beatmap.sh" || exit 1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+
+# The song: a 4-key mania map, an osu!standard one, audio.mp3 and sb\hit.wav held as
+# Audio.mp3 and SB/hit.wav. Archived as 曲フォルダ/曲.osz, and as a song folder beside it.
+mkdir -p song/SB input/曲フォルダ/フォルダの曲
+beatmap 3 4 >"song/譜面 [4K].osu"
+beatmap 0 4 >"song/譜面 [Std].osu"
+printf 'ID3 audio\n\r\n' >song/Audio.mp3
+printf 'RIFF hit\n' >song/SB/hit.wav
+(cd song && LC_ALL=C.UTF-8 "$cmake" -E tar cf ../input/曲フォルダ/曲.osz --format=zip -- *) || exit 1
+cp -r song/. input/曲フォルダ/フォルダの曲/
+
+# A run a row: a name, then the arguments, run in a copy of input/.
+runs=(
+  "archive-to-folder|曲フォルダ/曲.osz|out"
+  "archive-beside-itself-as-bms|曲フォルダ/曲.osz|--format|bms|--key-map|11|12|13|14"
+  "folder-to-folder-two-jobs|曲フォルダ|out|--jobs|2"
+  "folder-in-place|曲フォルダ"
+)
+failures=0
+for row in "${runs[@]}"; do
+  IFS='|' read -r -a words <<<"$row"
+  name=${words[0]}
+  arguments=("${words[@]:1}")
+  for system in linux windows; do
+    rm -rf "$system" && mkdir -p "$system/streams" && cp -r input "$system/files"
+  done
+  (cd linux/files && "$linux" "${arguments[@]}" >../streams/stdout 2>../streams/stderr </dev/null
+    echo $? >../streams/status)
+  (cd windows/files && "${windows[@]}" "${arguments[@]}" >../streams/stdout 2>../streams/stderr </dev/null
+    echo $? >../streams/status)
+  charts=$(cd linux/files && find . -name '*.bms' -o -name '*.bmson' | wc -l)
+  if [ "$charts" = 0 ]; then
+    echo "differs: $name: the Linux program wrote no chart"
+    cat linux/streams/stderr
+    failures=$((failures + 1))
+    continue
+  fi
+  find linux/streams linux/files \( -name stdout -o -name stderr -o -name '*.bms' -o -name '*.bmson' \) \
+    -exec perl -pi -e 's/\n/\r\n/' {} +
+  if ! diff -r linux windows >/dev/null; then
+    echo "differs: $name"
+    diff -r linux windows | cat -A | head -n 20
+    failures=$((failures + 1))
+  fi
+done
+echo "${#runs[@]} song runs on both systems, $failures differ"
+[ $failures -eq 0 ]
