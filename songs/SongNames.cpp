@@ -31,12 +31,20 @@ bool IsDeviceName(std::string_view part)
     return numbered && folded[3] >= '0' && folded[3] <= '9';
 }
 
+// Besides control bytes, what Windows cannot hold in a name: refused on every system, so that
+// a song gives the same files everywhere (osu! itself runs on Windows, so no real song has them).
 bool HasUnsafeByte(std::string_view name)
 {
     return std::ranges::any_of(name, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == ':';
+        return byte < 0x20 || byte == 0x7F || std::string_view(":<>\"|?*").find(c) != std::string_view::npos;
     });
+}
+
+// Windows drops a trailing dot or blank, so "a." would be written as "a".
+bool EndsUnsafely(std::string_view part)
+{
+    return part.back() == '.' || part.back() == ' ';
 }
 
 } // namespace
@@ -55,7 +63,7 @@ std::optional<std::string> SafeName(std::string_view name)
         begin = end + 1;
         if (part.empty() || part == ".")
             continue;
-        if (part == ".." || IsDeviceName(part))
+        if (part == ".." || IsDeviceName(part) || EndsUnsafely(part))
             return std::nullopt;
         if (!safe.empty())
             safe += '/';

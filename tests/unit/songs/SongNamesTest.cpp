@@ -38,6 +38,12 @@ TEST(SongNamesTest, SafeNameKeepsNamesInsideTheSongFolder)
         {"lpt9", std::nullopt},
         {"aux .txt", std::nullopt},
         {"a\nb.wav", std::nullopt},
+        {"what?.wav", std::nullopt}, // names Windows cannot hold: the same files on every system
+        {"a*b.wav", std::nullopt},
+        {"say \"hi\".wav", std::nullopt},
+        {"a<b>|c.wav", std::nullopt},
+        {"sb./hit.wav", std::nullopt},
+        {"hit.wav ", std::nullopt},
         {std::string("a\0b.wav", 7), std::nullopt},
     };
     for (const auto& c : cases) {
