@@ -73,13 +73,17 @@ void DefineOptions()
         ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
         ("jobs", po::value<int>(), "songs converted at once; by default one per core");
 
+    po::options_description rating("rating", LineLength, MinDescriptionWidth);
+    rating.add_options()
+        ("stars", "print the star rating and convert nothing");
+
     po::options_description hidden("hidden options", LineLength, MinDescriptionWidth);
     hidden.add_options()
         ("input-file", po::value<std::string>(), "path to osu! beatmap file")
         ("output-file", po::value<std::string>(), "path to BMS beatmap file");
 
-    AllOptions.add(generic).add(configuration).add(songs).add(hidden);
-    VisibleOptions.add(generic).add(configuration).add(songs);
+    AllOptions.add(generic).add(configuration).add(songs).add(rating).add(hidden);
+    VisibleOptions.add(generic).add(configuration).add(songs).add(rating);
 }
 
 po::variables_map ParseCommandLine(int argc, const char* const argv[])

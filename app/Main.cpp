@@ -13,6 +13,8 @@
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuBeatmapReader.h"
 #include "songs/Failure.h"
+#include "stars/ManiaStars.h"
+#include "text/NumberText.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -106,8 +108,12 @@ int Run(const std::vector<std::string>& arguments)
         throw TscException("No input file");
     const std::string inputPath = options["input-file"].as<std::string>();
     if (!EndsWith(inputPath, ".osu")) {
-        if (Tapscribe::IsSongInput(inputPath))
+        if (Tapscribe::IsSongInput(inputPath)) {
+            // A song holds many beatmaps, and a rating is one beatmap's.
+            if (options.count("stars"))
+                throw TscException("--stars is for one .osu beatmap");
             return Tapscribe::RunSongMode(options, inputPath);
+        }
         throw TscException("Input file type must be .osu");
     }
     // One beatmap's chart takes its format from the output's extension.
@@ -120,22 +126,32 @@ int Run(const std::vector<std::string>& arguments)
     const std::optional<Tapscribe::ChartFormat> format = Tapscribe::FormatOfOutput(outputPath);
     if (!format)
         throw TscException("Output file type must be .bms");
-    Tapscribe::OutputFile output(outputPath);
+    // --stars reads the beatmap as a conversion would, and writes no chart.
+    const bool starsOnly = options.count("stars") != 0;
+    std::optional<Tapscribe::OutputFile> output;
+    if (!starsOnly)
+        output.emplace(outputPath);
 
     UseLargePagesFor(inputPath);
     Osu::OsuBeatmap& beatmap = KeptBeatmap();
     Osu::_Detail::OsuBeatmapReader()(input, beatmap);
     if (input.bad())
         throw TscException("Could not read file at " + inputPath);
-    if (*format == Tapscribe::ChartFormat::Bmson)
+    if (*format == Tapscribe::ChartFormat::Bmson && !starsOnly)
         Tapscribe::RequireHitObjects(beatmap);
 
     const Tapscribe::TscConverterSettings settings =
         Tapscribe::MakeSettings(options, Tapscribe::KeyCount(beatmap.CircleSize), *format);
+    if (starsOnly) {
+        std::string stars;
+        Text::AppendFixed(stars, Stars::ManiaStarRating(beatmap), 2);
+        std::cout << stars << '\n';
+        return 0;
+    }
     const Tapscribe::TscConverter converter(settings);
     std::string text = ChartText(converter, beatmap, *format);
     text += '\n';
-    output.Commit(text);
+    output->Commit(text);
     return 0;
 }
 

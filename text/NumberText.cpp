@@ -1,6 +1,7 @@
 #include "text/NumberText.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace Text {
 
@@ -12,6 +13,17 @@ void AppendGeneral(std::string& text, double value, int significantDigits)
     char digits[40];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision);
     text.append(digits, result.ptr);
+}
+
+void AppendFixed(std::string& text, double value, int decimals)
+{
+    // A rating or a time never nears the largest doubles, whose 309 digits this would need;
+    // to_chars then reports the overflow and the text is left as it was.
+    const int precision = std::clamp(decimals, 0, 17);
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    if (result.ec == std::errc())
+        text.append(digits, result.ptr);
 }
 
 void AppendShortest(std::string& text, double value)

@@ -23,6 +23,10 @@ void AppendInteger(std::string& text, Integer value)
 // to 17.
 void AppendGeneral(std::string& text, double value, int significantDigits);
 
+// printf's %.<decimals>f: 2.345 at 2 decimals -> "2.35" where the double lies above the
+// half. decimals is taken within 0 to 17.
+void AppendFixed(std::string& text, double value, int decimals);
+
 // The shortest text that reads back as the same double: 0.1 -> "0.1", 1e21 -> "1e+21".
 // NaN and infinities come out as "nan", "inf" and "-inf".
 void AppendShortest(std::string& text, double value);
