@@ -1,6 +1,5 @@
 #include "stars/GameSort.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,8 +15,8 @@ constexpr int InitialDepth = 32;
 // conversion gives the lowest value.
 int Compare(const ManiaNote& a, const ManiaNote& b)
 {
-    const double difference = std::nearbyint(a.Start) - std::nearbyint(b.Start);
-    if (!(difference >= std::numeric_limits<std::int32_t>::min() && difference <= std::numeric_limits<std::int32_t>::max()))
+    const std::int64_t difference = std::int64_t{a.Key} - b.Key;
+    if (difference < std::numeric_limits<std::int32_t>::min() || difference > std::numeric_limits<std::int32_t>::max())
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<int>(difference);
 }

@@ -20,6 +20,10 @@ constexpr float PlayfieldWidth = 512.0f;
 constexpr double ShortestSpinnerHold = 100.0;
 constexpr double LongestSpinnerInFirstColumn = 1000.0;
 constexpr std::uint8_t FinishHitSound = 4;
+constexpr std::uint8_t NewComboBit = 4;
+constexpr std::uint8_t SliderCode = 2;
+constexpr std::uint8_t SpinnerCode = 8;
+constexpr std::uint8_t HoldCode = 128;
 
 // The game reads the [Difficulty] values as single precision.
 float Single(double value, float lo, float hi)
@@ -160,13 +164,22 @@ public:
     ManiaNote Make(const Osu::OsuHitObject& object)
     {
         const double start = object.Time;
-        if (const auto* hold = dynamic_cast<const Osu::OsuHold*>(&object))
-            return {start, std::max(start, static_cast<double>(hold->EndTime)), Column(object.X)};
-        if (const auto* spinner = dynamic_cast<const Osu::OsuSpinner*>(&object))
-            return Spinner(*spinner);
-        if (const auto* slider = dynamic_cast<const Osu::OsuSlider*>(&object))
-            return {start, start + SliderDuration(*slider, Timing(), _SliderMultiplier), Column(object.X)};
-        return {start, start, Column(object.X)};
+        ManiaNote note{start, start, 0, object.Time};
+        switch (object.GetTypeCode() & ~NewComboBit) {
+        case HoldCode:
+            note.End = std::max(start, static_cast<double>(static_cast<const Osu::OsuHold&>(object).EndTime));
+            break;
+        case SpinnerCode:
+            Spinner(static_cast<const Osu::OsuSpinner&>(object), note);
+            return note;
+        case SliderCode:
+            note.End = start + SliderDuration(static_cast<const Osu::OsuSlider&>(object), Timing(), _SliderMultiplier);
+            break;
+        default:
+            break;
+        }
+        note.Column = Column(object.X);
+        return note;
     }
 
 private:
@@ -176,16 +189,18 @@ private:
         return static_cast<std::int32_t>(std::clamp(position, 0.0f, static_cast<float>(_Columns - 1)));
     }
 
-    ManiaNote Spinner(const Osu::OsuSpinner& spinner)
+    // A spinner too short to hold is a note; its column is drawn at random, as the game draws it.
+    void Spinner(const Osu::OsuSpinner& spinner, ManiaNote& note)
     {
-        const double start = spinner.Time;
-        const double end = std::max(start, static_cast<double>(spinner.EndTime));
-        const double noteEnd = end - start >= ShortestSpinnerHold ? end : start;
+        const double end = std::max(note.Start, static_cast<double>(spinner.EndTime));
+        if (end - note.Start >= ShortestSpinnerHold)
+            note.End = end;
         const std::int32_t lo = _Columns == 8 ? 1 : 0;
-        if (lo == 1 && (spinner.HitSound & FinishHitSound) && end - start < LongestSpinnerInFirstColumn)
-            return {start, noteEnd, 0};
-        const double column = lo + _Random.Next() * (_Columns - lo);
-        return {start, noteEnd, static_cast<std::int32_t>(column)};
+        if (lo == 1 && (spinner.HitSound & FinishHitSound) && end - note.Start < LongestSpinnerInFirstColumn) {
+            note.Column = 0;
+            return;
+        }
+        note.Column = static_cast<std::int32_t>(lo + _Random.Next() * (_Columns - lo));
     }
 
     const _Timing& Timing()
@@ -219,6 +234,7 @@ std::vector<ManiaNote> ManiaNotes(const Osu::OsuBeatmap& beatmap)
     _NoteMaker maker(beatmap);
     for (const std::shared_ptr<Osu::OsuHitObject>& object : beatmap.HitObjects)
         notes.push_back(maker.Make(*object));
+    // Maps are written in time order: only an unordered one pays for the stable sort.
     if (!std::ranges::is_sorted(notes, {}, &ManiaNote::Start))
         std::ranges::stable_sort(notes, {}, &ManiaNote::Start);
     GameSort(notes);

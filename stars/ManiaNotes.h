@@ -13,6 +13,9 @@ struct ManiaNote {
     double Start = 0.0;
     double End = 0.0;
     std::int32_t Column = 0;
+    // The start rounded to whole milliseconds, by which the game orders the notes: the hit
+    // object's time, as every note starts there.
+    std::int32_t Key = 0;
 };
 
 // The number of columns the game plays the map with.
