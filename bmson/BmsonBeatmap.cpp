@@ -113,6 +113,8 @@ void WriteInfo(JsonWriter& out, const BmsonInfo& info)
     out.Text("back_image", info.BackImage);
     out.Text("eyecatch_image", info.EyecatchImage);
     out.Integer("resolution", info.Resolution);
+    if (info.LnType != 0)
+        out.Integer("ln_type", info.LnType);
     out.Close('}');
 }
 

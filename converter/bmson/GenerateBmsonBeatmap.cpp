@@ -71,6 +71,16 @@ double JudgeRank(double overallDifficulty, std::string_view modeHint)
     return std::round(100.0 * (64.5 - 3.0 * od) / GreatWindow(modeHint));
 }
 
+// A chart with long notes has their releases judged, as the game judges a hold's end.
+bool HasLongNotes(const std::vector<Bmson::BmsonSoundChannel>& channels)
+{
+    return std::any_of(channels.begin(), channels.end(), [](const Bmson::BmsonSoundChannel& channel) {
+        return std::any_of(channel.Notes.begin(), channel.Notes.end(),
+                           [](const Bmson::BmsonNote& note) { return note.L > 0; });
+    });
+}
+constexpr std::int64_t ChargeNotes = 2;
+
 void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
               const _Detail::PulseMap& pulses)
 {
@@ -240,6 +250,8 @@ Bmson::BmsonBeatmap TscConverter::_GenerateBmsonBeatmap(const Osu::OsuBeatmap& b
     for (const _Note& note : notes)
         place(note);
     place.Finish();
+    if (HasLongNotes(chart.SoundChannels))
+        chart.Info.LnType = ChargeNotes;
     if (_Settings.UseBga)
         for (std::size_t place = 0; place < bmps.size(); ++place)
             chart.BgaHeader.push_back({static_cast<std::uint32_t>(place + 1), FileName(bmps[place])});
