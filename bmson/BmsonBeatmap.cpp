@@ -25,12 +25,12 @@ class JsonWriter {
 public:
     explicit JsonWriter(std::string& json) : _Json(json) {}
 
-    // `"key": ` on a line of its own depth.
+    // `"key":` on a line of its own.
     void Key(std::string_view key)
     {
         _NextItem();
         AppendJsonString(_Json, key);
-        _Json += ": ";
+        _Json += ':';
     }
 
     void Text(std::string_view key, std::string_view text)
@@ -80,11 +80,8 @@ private:
         _LineEnd();
     }
 
-    void _LineEnd()
-    {
-        _Json += '\n';
-        _Json.append(2 * _Depth.size(), ' ');
-    }
+    // Compact, no indent: one item a line still keeps a diff of two charts readable.
+    void _LineEnd() { _Json += '\n'; }
 
     std::string& _Json;
     std::vector<bool> _Depth; // per open bracket: nothing written in it yet
@@ -113,6 +110,8 @@ void WriteInfo(JsonWriter& out, const BmsonInfo& info)
     out.Text("back_image", info.BackImage);
     out.Text("eyecatch_image", info.EyecatchImage);
     out.Integer("resolution", info.Resolution);
+    if (info.LnType != 0)
+        out.Integer("ln_type", info.LnType);
     out.Close('}');
 }
 
@@ -124,11 +123,11 @@ void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>
     out.Open('[');
     for (const Event& event : events) {
         out.Item();
-        out.Json() += "{\"y\": ";
+        out.Json() += "{\"y\":";
         Text::AppendInteger(out.Json(), event.Y);
-        out.Json() += ", \"";
+        out.Json() += ",\"";
         out.Json() += field;
-        out.Json() += "\": ";
+        out.Json() += "\":";
         AppendFinite(out.Json(), event.*value, what);
         out.Json() += '}';
     }
@@ -141,22 +140,25 @@ void WriteLines(JsonWriter& out, const std::vector<std::int32_t>& lines)
     out.Open('[');
     for (const std::int32_t y : lines) {
         out.Item();
-        out.Json() += "{\"y\": ";
+        out.Json() += "{\"y\":";
         Text::AppendInteger(out.Json(), y);
         out.Json() += '}';
     }
     out.Close(']');
 }
 
+// "l" 0 and "c" false are both players' defaults, so left out: a key sound always restarts.
 void AppendNote(std::string& json, const BmsonNote& note)
 {
-    json += "{\"x\": ";
+    json += "{\"x\":";
     Text::AppendInteger(json, note.X);
-    json += ", \"y\": ";
+    json += ",\"y\":";
     Text::AppendInteger(json, note.Y);
-    json += ", \"l\": ";
-    Text::AppendInteger(json, note.L);
-    json += ", \"c\": false}";
+    if (note.L != 0) {
+        json += ",\"l\":";
+        Text::AppendInteger(json, note.L);
+    }
+    json += '}';
 }
 
 void WriteSoundChannels(JsonWriter& out, const std::vector<BmsonSoundChannel>& channels)
@@ -187,9 +189,9 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     out.Open('[');
     for (const BmsonBgaHeader& header : chart.BgaHeader) {
         out.Item();
-        out.Json() += "{\"id\": ";
+        out.Json() += "{\"id\":";
         Text::AppendInteger(out.Json(), header.Id);
-        out.Json() += ", \"name\": ";
+        out.Json() += ",\"name\":";
         AppendJsonString(out.Json(), header.Name);
         out.Json() += '}';
     }
@@ -198,9 +200,9 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     out.Open('[');
     for (const BmsonBgaEvent& event : chart.BgaEvents) {
         out.Item();
-        out.Json() += "{\"y\": ";
+        out.Json() += "{\"y\":";
         Text::AppendInteger(out.Json(), event.Y);
-        out.Json() += ", \"id\": ";
+        out.Json() += ",\"id\":";
         Text::AppendInteger(out.Json(), event.Id);
         out.Json() += '}';
     }
@@ -208,10 +210,10 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     out.Close('}');
 }
 
-// The most bytes a note or bar line takes as written: "{"x": 65535, "y": 2147483647, ...},"
-// with its line end and indent. Reserving that much for every one never lets the text grow
+// The most bytes a note or bar line takes as written, {"x":65535,"y":2147483647,"l":2147483647},
+// with its line end. Reserving that much for every one never lets the text grow
 // and copy itself, and the pages a shorter text leaves untouched cost no memory.
-constexpr std::size_t NoteBytes = 72;
+constexpr std::size_t NoteBytes = 48;
 
 std::size_t NoteCount(const std::vector<BmsonSoundChannel>& channels)
 {

@@ -21,6 +21,7 @@ struct BmsonInfo {
     std::string BackImage;
     std::string EyecatchImage;
     std::int64_t Resolution = 240; // pulses per quarter note
+    std::int64_t LnType = 0;       // how long notes are judged; 0, the player's setting, is left out
 };
 
 // x 0 is a background sound; l > 0 a long note reaching y + l. A key sound starts anew at

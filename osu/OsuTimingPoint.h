@@ -15,6 +15,7 @@ struct OsuTimingPoint {
     std::uint8_t Volume = 0;
     bool Inherited = false;
     bool KiaiMode = false;
+    bool OmitFirstBarLine = false; // effects bit 8: no bar line at the point's own start
 };
 
 } // namespace Osu

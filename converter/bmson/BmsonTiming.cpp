@@ -54,7 +54,8 @@ std::vector<TimingSection> TimingSections(const Osu::OsuBeatmap& beatmap, const 
         if (point.Inherited)
             continue;
         const TimingSection section{point.Offset, GameBeatLength(point.MillisecondsPerBeat),
-                                    static_cast<std::uint16_t>(point.Meter == 0 ? 4 : point.Meter)};
+                                    static_cast<std::uint16_t>(point.Meter == 0 ? 4 : point.Meter),
+                                    point.OmitFirstBarLine};
         if (!sections.empty() && sections.back().Time == point.Offset)
             sections.back() = section;
         else
@@ -80,6 +81,8 @@ std::optional<std::vector<double>> BarLineTimes(const std::vector<TimingSection>
             const double time = from + static_cast<double>(count) * measure;
             if (!(to - time > Tolerance))
                 break;
+            if (count == 0 && sections[place].OmitFirstBarLine && time == sections[place].Time)
+                continue;
             if (times.size() == MaxBarLines)
                 return std::nullopt;
             times.push_back(time);

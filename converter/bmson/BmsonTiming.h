@@ -22,6 +22,7 @@ struct TimingSection {
     std::int32_t Time = std::numeric_limits<std::int32_t>::min();
     double BeatLength = 1000.0; // ms, within the game's limits
     std::uint16_t Meter = 4;    // beats a measure
+    bool OmitFirstBarLine = false; // the game draws no bar line at the section's start
 };
 
 // The uninherited timing points as the game plays them: ordered by time, the later in the
@@ -31,7 +32,8 @@ struct TimingSection {
 std::vector<TimingSection> TimingSections(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings);
 
 // A bar line at every measure start, from each section's start up to the next section (the
-// last one up to the end of the chart), as the game draws them; none before the first section.
+// last one up to the end of the chart), as the game draws them; none before the first section,
+// and none at the start of a section whose timing point omits its first bar line.
 // Nothing for a chart of more than MaxBarLines measures, which no real map comes near.
 constexpr std::size_t MaxBarLines = 1000000;
 std::optional<std::vector<double>> BarLineTimes(const std::vector<TimingSection>& sections, double start,

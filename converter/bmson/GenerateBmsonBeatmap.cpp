@@ -10,8 +10,11 @@
 #include "converter/bmson/Utf8Text.h"
 #include "text/Message.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace Tapscribe {
 
@@ -53,6 +56,31 @@ std::string ShownName(const std::string& preferred, const std::string& fallback,
     return _Detail::RepairedUtf8(!preferred.empty() ? preferred : !fallback.empty() ? fallback : unknown);
 }
 
+// beatoraja's GREAT window at judge_rank 100, by mode; a mode it does not know plays as beat-7k.
+double GreatWindow(std::string_view modeHint)
+{
+    return modeHint == "beat-5k" || modeHint == "popn-9k" ? 50.0 : 60.0;
+}
+
+// The judge rank whose GREAT window is osu!'s Great window, 64.5 - 3 OD ms: of all the
+// windows, the one that matters most for score. OD is held to the game's 0 to 10; a NaN, which
+// no map can write, counts as the game's default of 5.
+double JudgeRank(double overallDifficulty, std::string_view modeHint)
+{
+    const double od = std::isnan(overallDifficulty) ? 5.0 : std::clamp(overallDifficulty, 0.0, 10.0);
+    return std::round(100.0 * (64.5 - 3.0 * od) / GreatWindow(modeHint));
+}
+
+// A chart with long notes has their releases judged, as the game judges a hold's end.
+bool HasLongNotes(const std::vector<Bmson::BmsonSoundChannel>& channels)
+{
+    return std::any_of(channels.begin(), channels.end(), [](const Bmson::BmsonSoundChannel& channel) {
+        return std::any_of(channel.Notes.begin(), channel.Notes.end(),
+                           [](const Bmson::BmsonNote& note) { return note.L > 0; });
+    });
+}
+constexpr std::int64_t ChargeNotes = 2;
+
 void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
               const _Detail::PulseMap& pulses)
 {
@@ -62,6 +90,7 @@ void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscC
         info.Subartists.push_back("chart:" + _Detail::RepairedUtf8(beatmap.Creator));
     info.ModeHint = settings.ModeHint.empty() ? "beat-7k" : settings.ModeHint;
     info.ChartName = ShownName(beatmap.Version, {}, "Normal");
+    info.JudgeRank = JudgeRank(beatmap.OverallDifficulty, info.ModeHint);
     info.InitBpm = pulses.InitialBpm();
     const std::string* picture = _Detail::FirstBackground(beatmap);
     info.BackImage = picture ? FileName(*picture) : std::string();
@@ -221,6 +250,8 @@ Bmson::BmsonBeatmap TscConverter::_GenerateBmsonBeatmap(const Osu::OsuBeatmap& b
     for (const _Note& note : notes)
         place(note);
     place.Finish();
+    if (HasLongNotes(chart.SoundChannels))
+        chart.Info.LnType = ChargeNotes;
     if (_Settings.UseBga)
         for (std::size_t place = 0; place < bmps.size(); ++place)
             chart.BgaHeader.push_back({static_cast<std::uint32_t>(place + 1), FileName(bmps[place])});

@@ -34,6 +34,7 @@ Bmson::BmsonBeatmap SmallChart()
     chart.SoundChannels = {{"", {{1, 0, 0}}}, {"song.ogg", {{0, 0, 0}, {8, 30, 120000}}}};
     chart.BgaHeader = {{1, "video.mp4"}};
     chart.BgaEvents = {{0, 1}};
+    chart.Info.LnType = 2;
     return chart;
 }
 
@@ -54,12 +55,13 @@ TEST(BmsonBeatmap, ReadsBackThroughAJsonParser)
     EXPECT_EQ(info["resolution"], 60000);
     EXPECT_EQ(info["back_image"], "bg.jpg");
     EXPECT_EQ(info["eyecatch_image"], "bg.jpg");
+    EXPECT_EQ(info["ln_type"], 2);
     EXPECT_EQ(read["lines"], json::parse(R"([{"y":0},{"y":240000}])"));
     EXPECT_EQ(read["bpm_events"], json::parse(R"([{"y":120000,"bpm":240.5}])"));
     EXPECT_EQ(read["scroll_events"], json::parse(R"([{"y":60000,"rate":0.1},{"y":180000,"rate":1}])"));
     EXPECT_EQ(read["sound_channels"], json::parse(R"([
-        {"name":"","notes":[{"x":1,"y":0,"l":0,"c":false}]},
-        {"name":"song.ogg","notes":[{"x":0,"y":0,"l":0,"c":false},{"x":8,"y":30,"l":120000,"c":false}]}])"));
+        {"name":"","notes":[{"x":1,"y":0}]},
+        {"name":"song.ogg","notes":[{"x":0,"y":0},{"x":8,"y":30,"l":120000}]}])"));
     EXPECT_EQ(read["bga"], json::parse(R"({"bga_header":[{"id":1,"name":"video.mp4"}],"bga_events":[{"y":0,"id":1}]})"));
 }
 
@@ -69,6 +71,19 @@ TEST(BmsonBeatmap, EmptyChartIsValidJson)
     EXPECT_TRUE(read["lines"].empty());
     EXPECT_TRUE(read["sound_channels"].empty());
     EXPECT_TRUE(read["info"]["subartists"].empty());
+    EXPECT_FALSE(read["info"].contains("ln_type")); // 0, the player's own setting, is left out
+}
+
+// No blanks and no indent, but one item a line: a note's line is the note alone, its "l" only
+// for a long note and its "c" never (false is the default).
+TEST(BmsonBeatmap, CompactOneItemALine)
+{
+    const std::string text = SmallChart().ToString();
+    EXPECT_EQ(text.find(": "), std::string::npos);
+    EXPECT_EQ(text.find("\n "), std::string::npos);
+    EXPECT_NE(text.find("\n{\"x\":1,\"y\":0}\n"), std::string::npos);
+    EXPECT_NE(text.find("\n{\"x\":0,\"y\":0},\n{\"x\":8,\"y\":30,\"l\":120000}\n"), std::string::npos);
+    EXPECT_EQ(text.find("\"c\""), std::string::npos);
 }
 
 TEST(BmsonBeatmap, SameChartSameBytes)

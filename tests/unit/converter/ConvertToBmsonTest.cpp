@@ -2,6 +2,7 @@
 #include "unit/converter/ConverterSupport.h"
 
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -118,6 +119,46 @@ TEST(ConvertToBmson, BarLinesFollowEachMeter)
     EXPECT_EQ(beats, (std::vector<std::int64_t>{0, 3, 4, 8}));
     ASSERT_EQ(chart.BpmEvents.size(), 1u);
     EXPECT_EQ(chart.BpmEvents[0].Bpm, 240.0);
+}
+
+// judge_rank: GREAT at osu!'s Great window, 64.5 - 3 OD ms, over the mode's GREAT of 60 ms
+// (beat-7k) or 50 ms (beat-5k, popn-9k); ln_type 2 where the chart has a long note.
+TEST(ConvertToBmson, JudgedAsTheGameJudges)
+{
+    const auto sevenKeys = KeySettings({11, 12, 13, 14, 15, 18, 19}, {1, 2, 3, 4, 5, 6, 7}, "beat-7k");
+    const auto nineKeys = KeySettings({11, 12, 13, 14, 15, 22, 23, 24, 25}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "popn-9k");
+    const double missing = Osu::OsuBeatmap().OverallDifficulty;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* Name;
+        Tapscribe::TscConverterSettings Settings;
+        double Od;
+        std::vector<std::shared_ptr<Osu::OsuHitObject>> Objects;
+        double JudgeRank;
+        std::int64_t LnType;
+    } cases[] = {
+        {"7 keys, OD 0", sevenKeys, 0, {Circle(0, 0)}, 108, 0},
+        {"7 keys, OD 5, a hold", sevenKeys, 5, {Hold(0, 0, 500)}, 83, 2},
+        {"7 keys, OD 8", sevenKeys, 8, {Circle(0, 0), Hold(256, 500, 1000)}, 68, 2},
+        {"7 keys, OD 10", sevenKeys, 10, {Circle(0, 0)}, 58, 0},
+        {"7 keys, OD out of range held to 0 to 10", sevenKeys, 12, {Circle(0, 0)}, 58, 0},
+        {"7 keys, OD NaN counts as 5", sevenKeys, nan, {Circle(0, 0)}, 83, 0},
+        {"7 keys, OD missing", sevenKeys, missing, {Circle(0, 0)}, 108, 0},
+        {"4 keys, OD 0", FourKeys(), 0, {Circle(0, 0)}, 129, 0},
+        {"4 keys, OD 5", FourKeys(), 5, {Circle(0, 0)}, 99, 0},
+        {"4 keys, OD 8, a hold that ends before it starts is no long note", FourKeys(), 8, {Hold(0, 500, 0)}, 81, 0},
+        {"4 keys, OD -1 held to 0", FourKeys(), -1, {Circle(0, 0)}, 129, 0},
+        {"9 keys, OD 8", nineKeys, 8, {Hold(0, 0, 500)}, 81, 2},
+        {"9 keys, OD 10", nineKeys, 10, {Circle(0, 0)}, 69, 0},
+    };
+    for (const auto& c : cases) {
+        Osu::OsuBeatmap beatmap = KeysAt120(c.Settings.KeyCount);
+        beatmap.OverallDifficulty = c.Od;
+        beatmap.HitObjects = c.Objects;
+        const Bmson::BmsonBeatmap chart = Converted(c.Settings, beatmap);
+        EXPECT_EQ(chart.Info.JudgeRank, c.JudgeRank) << c.Name;
+        EXPECT_EQ(chart.Info.LnType, c.LnType) << c.Name;
+    }
 }
 
 TEST(ConvertToBmson, Texts)

@@ -72,7 +72,8 @@ std::string DescribeTimingPoint(const Osu::OsuTimingPoint& point)
 {
     return "TimingPoint " + Text(point.Offset) + " beat=" + Text(point.MillisecondsPerBeat) + " meter="
         + Text(point.Meter) + " set=" + Text(point.SampleSet) + " index=" + Text(point.SampleIndex)
-        + " volume=" + Text(point.Volume) + (point.Inherited ? " inherited" : "") + (point.KiaiMode ? " kiai" : "");
+        + " volume=" + Text(point.Volume) + (point.Inherited ? " inherited" : "") + (point.KiaiMode ? " kiai" : "")
+        + (point.OmitFirstBarLine ? " omit-first-bar-line" : "");
 }
 
 // A linear slider's text form drops its inner nodes; name them so that no read data hides.
