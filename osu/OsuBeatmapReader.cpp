@@ -216,7 +216,8 @@ void ReadKeyValueLine(std::string_view line, const _KeyValueSection& section, Os
 }
 
 // "1000,-50,4,2,1,60,0,1": offset, beat length, meter, sample set, sample index, volume,
-// uninherited flag (0 means inherited), effects (kiai; bit 8 omits the first bar line).
+// uninherited flag (0 means inherited), effects (kiai when any bit is set, as the model has
+// always read it; bit 8 omits the first bar line).
 void ReadTimingPointLine(std::string_view line, OsuBeatmap& beatmap, std::vector<std::string_view>& fields)
 {
     SplitFields(line, ',', fields);
@@ -232,7 +233,7 @@ void ReadTimingPointLine(std::string_view line, OsuBeatmap& beatmap, std::vector
     point.Volume = static_cast<std::uint8_t>(ReadUnsigned(fields[5]));
     point.Inherited = ReadUnsigned(fields[6]) == 0;
     const std::uint64_t effects = ReadUnsigned(fields[7]);
-    point.KiaiMode = (effects & 1) != 0;
+    point.KiaiMode = effects != 0;
     point.OmitFirstBarLine = (effects & 8) != 0;
 }
 

@@ -136,7 +136,7 @@ const ReadCase ReadCases[] = {
     {"TimingPointNarrowing", "[TimingPoints]\n-1,1e3,65540,258,-1,300,2,3\n",
         "TimingPoint -1 beat=1000 meter=4 set=2 index=255 volume=44 kiai\n"},
     {"TimingPointEffects", "[TimingPoints]\n0,500,4,1,0,100,1,8\n500,500,4,1,0,100,1,9\n",
-        "TimingPoint 0 beat=500 meter=4 set=1 index=0 volume=100 omit-first-bar-line\n"
+        "TimingPoint 0 beat=500 meter=4 set=1 index=0 volume=100 kiai omit-first-bar-line\n"
         "TimingPoint 500 beat=500 meter=4 set=1 index=0 volume=100 kiai omit-first-bar-line\n"},
     {"TimingPointWithSevenFields", "[TimingPoints]\n0,500,4,1,0,100,1\n", "",
         "[TimingPoints] Syntax error"},
