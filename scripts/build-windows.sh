@@ -86,7 +86,9 @@ cmake --build "$build" -j"$(nproc)"
 echo "Built $build/tapscribe.exe and $(ls "$build"/tapscribe-*-win64.zip)"
 if [ $test = 1 ]; then
   status=0
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+  # A test process under Wine now and then dies at start with no output (seen once in CI, not
+  # reproducible); a real fault fails all three tries.
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:3 || status=$?
   # Wine's server would otherwise stay a minute after the last test.
   WINEPREFIX="$(realpath "$build")/wine-prefix" wineserver --kill 2>/dev/null || true
   exit $status
