@@ -1,6 +1,6 @@
 // The three stages of a conversion timed apart on in-memory data: reading the .osu text,
-// converting the beatmap, rendering the chart. Each benchmark takes the number of hit objects
-// of a generated beatmap as its argument.
+// converting the beatmap, rendering the chart; and the star rating that a .bmson chart adds.
+// Each benchmark takes the number of hit objects of a generated beatmap as its argument.
 
 #include "bench/BeatmapGenerator.h"
 #include "bms/BmsBeatmap.h"
@@ -8,6 +8,7 @@
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuBeatmapReader.h"
+#include "stars/ManiaStars.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +138,14 @@ void BM_ToString(benchmark::State& state)
     Count(state, length); // bytes written
 }
 
+void BM_StarRating(benchmark::State& state)
+{
+    const Inputs& inputs = InputsFor(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Stars::ManiaStarRating(inputs.Beatmap));
+    Count(state, inputs.Text.size());
+}
+
 // 1e3 is a short song, 1e5 a long dense one, 1e6 half the largest chart that fits 999 measures.
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
@@ -146,6 +155,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_Read)->Apply(Sizes);
 BENCHMARK(BM_Convert)->Apply(Sizes);
 BENCHMARK(BM_ToString)->Apply(Sizes);
+BENCHMARK(BM_StarRating)->Apply(Sizes);
 
 } // namespace
 

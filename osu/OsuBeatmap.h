@@ -46,6 +46,7 @@ public:
     double HPDrainRate = 0.0;
     double CircleSize = 0.0; // in mania mode the number of columns
     double OverallDifficulty = 0.0;
+    bool HasOverallDifficulty = false; // the game plays a map without it at OD 5, not 0
     double ApproachRate = 0.0;
     double SliderMultiplier = 0.0;
     double SliderTickRate = 0.0;

@@ -83,6 +83,12 @@ void SetReal(OsuBeatmap& beatmap, std::string_view value)
     beatmap.*Member = ReadReal(value);
 }
 
+void SetOverallDifficulty(OsuBeatmap& beatmap, std::string_view value)
+{
+    SetReal<&OsuBeatmap::OverallDifficulty>(beatmap, value);
+    beatmap.HasOverallDifficulty = true;
+}
+
 // "Bookmarks: 100,200" appends 100 and 200; a repeated key appends again.
 void AppendBookmarks(OsuBeatmap& beatmap, std::string_view value)
 {
@@ -158,7 +164,7 @@ constexpr _KeyRule MetadataKeys[] = {
 constexpr _KeyRule DifficultyKeys[] = {
     {"HPDrainRate", SetReal<&OsuBeatmap::HPDrainRate>},
     {"CircleSize", SetReal<&OsuBeatmap::CircleSize>},
-    {"OverallDifficulty", SetReal<&OsuBeatmap::OverallDifficulty>},
+    {"OverallDifficulty", SetOverallDifficulty},
     {"ApproachRate", SetReal<&OsuBeatmap::ApproachRate>},
     {"SliderMultiplier", SetReal<&OsuBeatmap::SliderMultiplier>},
     {"SliderTickRate", SetReal<&OsuBeatmap::SliderTickRate>},

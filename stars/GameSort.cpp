@@ -1,9 +1,11 @@
 #include "stars/GameSort.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace Stars {
 
@@ -64,6 +66,44 @@ public:
         } while (lo < hi);
     }
 
+    // The same steps on notes already in order of start with every difference of starts in
+    // 32 bits, as maps are written. There each partition only reverses the run of notes equal
+    // to the pivot and leaves the rest in place, so it costs that run instead of the range.
+    // ties[k] counts the neighbours of equal start before position k; a range without any
+    // comes out as it went in, whatever the steps, and is skipped.
+    void QuickSortOrdered(std::ptrdiff_t lo, std::ptrdiff_t hi, int depth, const std::vector<std::uint32_t>& ties)
+    {
+        do {
+            if (ties[static_cast<std::size_t>(hi)] == ties[static_cast<std::size_t>(lo)])
+                return;
+            if (depth == 0) {
+                HeapSort(lo, hi);
+                return;
+            }
+            const std::ptrdiff_t m = lo + (hi - lo) / 2;
+            std::ptrdiff_t first = m;
+            while (first > lo && _Notes[first - 1].Key == _Notes[m].Key)
+                --first;
+            std::ptrdiff_t last = m;
+            while (last < hi && _Notes[last + 1].Key == _Notes[m].Key)
+                ++last;
+            std::reverse(_Notes.begin() + first, _Notes.begin() + last + 1);
+            const std::ptrdiff_t run = last - first + 1;
+            const std::ptrdiff_t i = first + (run + 1) / 2;
+            const std::ptrdiff_t j = first + run / 2 - 1;
+            --depth;
+            if (j - lo <= hi - i) {
+                if (lo < j)
+                    QuickSortOrdered(lo, j, depth, ties);
+                lo = i;
+            } else {
+                if (i < hi)
+                    QuickSortOrdered(i, hi, depth, ties);
+                hi = j;
+            }
+        } while (lo < hi);
+    }
+
 private:
     void SwapIfGreater(std::ptrdiff_t a, std::ptrdiff_t b)
     {
@@ -103,11 +143,26 @@ private:
 
 } // namespace
 
-void GameSort(std::span<ManiaNote> notes)
+void GameSortEveryStep(std::span<ManiaNote> notes)
 {
     if (notes.size() < 2)
         return;
     _Sorter(notes).QuickSort(0, static_cast<std::ptrdiff_t>(notes.size()) - 1, InitialDepth);
+}
+
+void GameSort(std::span<ManiaNote> notes)
+{
+    if (notes.size() < 2)
+        return;
+    const auto keyOrder = [](const ManiaNote& a, const ManiaNote& b) { return a.Key < b.Key; };
+    const bool ordered = std::is_sorted(notes.begin(), notes.end(), keyOrder)
+        && std::int64_t{notes.back().Key} - notes.front().Key <= std::numeric_limits<std::int32_t>::max();
+    if (!ordered)
+        return GameSortEveryStep(notes);
+    std::vector<std::uint32_t> ties(notes.size());
+    for (std::size_t k = 1; k < notes.size(); ++k)
+        ties[k] = ties[k - 1] + (notes[k - 1].Key == notes[k].Key ? 1u : 0u);
+    _Sorter(notes).QuickSortOrdered(0, static_cast<std::ptrdiff_t>(notes.size()) - 1, InitialDepth, ties);
 }
 
 } // namespace Stars

@@ -11,4 +11,8 @@ namespace Stars {
 // game's order, which the rating depends on.
 void GameSort(std::span<ManiaNote> notes);
 
+// The same sort taking every step the runtime takes. GameSort gives its order, faster on
+// notes already in order.
+void GameSortEveryStep(std::span<ManiaNote> notes);
+
 } // namespace Stars

@@ -57,7 +57,7 @@ std::uint32_t SpinnerSeed(const Osu::OsuBeatmap& beatmap)
 {
     const float hp = Single(beatmap.HPDrainRate, 0.0f, 10.0f);
     const float cs = Single(beatmap.CircleSize, MinCircleSize, MaxCircleSize);
-    const float od = Single(beatmap.OverallDifficulty, 0.0f, 10.0f);
+    const float od = beatmap.HasOverallDifficulty ? Single(beatmap.OverallDifficulty, 0.0f, 10.0f) : 5.0f;
     const float ar = Single(beatmap.ApproachRate, 0.0f, 10.0f);
     const float sum = hp + cs;
     const auto seed = static_cast<std::int32_t>(std::nearbyint(sum)) * 20
@@ -164,7 +164,7 @@ public:
     ManiaNote Make(const Osu::OsuHitObject& object)
     {
         const double start = object.Time;
-        ManiaNote note{start, start, 0, object.Time};
+        ManiaNote note{start, 0, object.Time};
         switch (object.GetTypeCode() & ~NewComboBit) {
         case HoldCode:
             note.End = std::max(start, static_cast<double>(static_cast<const Osu::OsuHold&>(object).EndTime));
@@ -192,11 +192,11 @@ private:
     // A spinner too short to hold is a note; its column is drawn at random, as the game draws it.
     void Spinner(const Osu::OsuSpinner& spinner, ManiaNote& note)
     {
-        const double end = std::max(note.Start, static_cast<double>(spinner.EndTime));
-        if (end - note.Start >= ShortestSpinnerHold)
+        const double end = std::max(note.Start(), static_cast<double>(spinner.EndTime));
+        if (end - note.Start() >= ShortestSpinnerHold)
             note.End = end;
         const std::int32_t lo = _Columns == 8 ? 1 : 0;
-        if (lo == 1 && (spinner.HitSound & FinishHitSound) && end - note.Start < LongestSpinnerInFirstColumn) {
+        if (lo == 1 && (spinner.HitSound & FinishHitSound) && end - note.Start() < LongestSpinnerInFirstColumn) {
             note.Column = 0;
             return;
         }
@@ -235,8 +235,9 @@ std::vector<ManiaNote> ManiaNotes(const Osu::OsuBeatmap& beatmap)
     for (const std::shared_ptr<Osu::OsuHitObject>& object : beatmap.HitObjects)
         notes.push_back(maker.Make(*object));
     // Maps are written in time order: only an unordered one pays for the stable sort.
-    if (!std::ranges::is_sorted(notes, {}, &ManiaNote::Start))
-        std::ranges::stable_sort(notes, {}, &ManiaNote::Start);
+    const auto byStart = [](const ManiaNote& a, const ManiaNote& b) { return a.Key < b.Key; };
+    if (!std::is_sorted(notes.begin(), notes.end(), byStart))
+        std::stable_sort(notes.begin(), notes.end(), byStart);
     GameSort(notes);
     return notes;
 }

@@ -10,12 +10,13 @@ namespace Stars {
 // One note of the map as the game's rating sees it: a hold spans start to end, a tap has
 // end == start.
 struct ManiaNote {
-    double Start = 0.0;
     double End = 0.0;
     std::int32_t Column = 0;
-    // The start rounded to whole milliseconds, by which the game orders the notes: the hit
-    // object's time, as every note starts there.
+    // The start in whole milliseconds, by which the game orders the notes: the hit object's
+    // time, as every note starts there.
     std::int32_t Key = 0;
+
+    double Start() const { return Key; }
 };
 
 // The number of columns the game plays the map with.

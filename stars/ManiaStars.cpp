@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace Stars {
@@ -31,54 +33,104 @@ bool Clearly(double a, double b)
 
 // The latest object of a column, from which a later object's hold and release are judged.
 struct _Previous {
-    double Start = 0.0;
-    double End = 0.0;
+    // Before a column's first object, an end that nothing is judged against.
+    double End = -std::numeric_limits<double>::infinity();
+    std::int32_t Key = 0;
     bool Present = false;
+
+    double Start() const { return Key; }
+};
+
+// pow(base, elapsed / 1000), kept for the gaps under 8 s between notes, which start on whole
+// milliseconds: the same call on the same value, so the same bits, made once per gap
+// instead of once per note.
+class _Decay {
+public:
+    explicit _Decay(double base) : _Base(base), _Known(KnownGaps, std::numeric_limits<double>::quiet_NaN()) {}
+
+    double AfterWhole(std::int64_t elapsed)
+    {
+        if (elapsed < 0 || elapsed >= static_cast<std::int64_t>(KnownGaps))
+            return After(static_cast<double>(elapsed));
+        double& known = _Known[static_cast<std::size_t>(elapsed)];
+        if (std::isnan(known))
+            known = After(static_cast<double>(elapsed));
+        return known;
+    }
+
+    double After(double elapsed) const { return std::pow(_Base, elapsed / 1000.0); }
+
+private:
+    static constexpr std::size_t KnownGaps = 8192;
+
+    double _Base;
+    std::vector<double> _Known;
 };
 
 // The strain of each column and of the whole, object by object.
 class _Strain {
 public:
+    explicit _Strain(std::int32_t columns) : _Columns(static_cast<std::size_t>(columns)) {}
+
     // Folds in one object; gap is the time since the previous note's start.
-    void Add(const ManiaNote& note, double gap)
+    void Add(const ManiaNote& note, std::int64_t gap)
     {
         double holdFactor = 1.0;
-        bool overlap = false;
-        double closestEnd = std::abs(note.End - note.Start);
-        for (const _Previous& previous : _Latest) {
-            if (!previous.Present)
-                continue;
-            if (Clearly(previous.End, note.End) && Clearly(note.Start, previous.Start))
-                holdFactor = HoldFactor;
-            if (Clearly(previous.End, note.Start) && Clearly(note.End, previous.End) && Clearly(note.Start, previous.Start))
-                overlap = true;
-            closestEnd = std::min(closestEnd, std::abs(note.End - previous.End));
-        }
-        const double release = overlap ? 1.0 / (1.0 + std::exp(ReleaseCurveSlope * (ReleaseCurveCentre - closestEnd))) : 0.0;
+        double release = 0.0;
+        // Only an object that ends clearly after this one starts or ends can hold over it.
+        if (Clearly(_LatestEnd, std::min(note.Start(), note.End)))
+            Overlaps(note, holdFactor, release);
+        _LatestEnd = note.End > _LatestEnd ? note.End : _LatestEnd;
 
         _Previous& column = _Latest[static_cast<std::size_t>(note.Column)];
-        const double columnGap = column.Present ? note.Start - column.Start : note.Start;
+        const std::int64_t columnGap = column.Present ? std::int64_t{note.Key} - column.Key : note.Key;
         double& individual = _Individual[static_cast<std::size_t>(note.Column)];
-        individual = individual * std::pow(IndividualDecay, columnGap / 1000.0) + 2.0 * holdFactor;
+        individual = individual * _IndividualDecay.AfterWhole(columnGap) + 2.0 * holdFactor;
         // A chord takes its hardest column.
-        _Highest = gap <= 1.0 ? std::max(_Highest, individual) : individual;
-        _Overall = _Overall * std::pow(OverallDecay, gap / 1000.0) + (1.0 + release) * holdFactor;
+        _Highest = gap <= 1 ? std::max(_Highest, individual) : individual;
+        _Overall = _Overall * _OverallDecay.AfterWhole(gap) + (1.0 + release) * holdFactor;
         // Not always M + V in the last bit, as the game computes it.
         _Total = _Total + ((_Highest + _Overall) - _Total);
-        column = {note.Start, note.End, true};
+        column = {note.End, note.Key, true};
     }
 
     double Total() const { return _Total; }
 
     // The strain left at time, elapsed after the latest object.
-    double DecayedBy(double elapsed) const
+    double DecayedBy(double elapsed)
     {
-        return _Highest * std::pow(IndividualDecay, elapsed / 1000.0) + _Overall * std::pow(OverallDecay, elapsed / 1000.0);
+        return _Highest * _IndividualDecay.After(elapsed) + _Overall * _OverallDecay.After(elapsed);
     }
 
 private:
+    // The hold factor and release of a note that earlier objects may hold over; also takes
+    // the latest end down to what the columns now hold.
+    void Overlaps(const ManiaNote& note, double& holdFactor, double& release)
+    {
+        bool overlap = false;
+        double closestEnd = std::abs(note.End - note.Start());
+        double latestEnd = -std::numeric_limits<double>::infinity();
+        for (std::size_t c = 0; c < _Columns; ++c) {
+            const _Previous& previous = _Latest[c];
+            if (Clearly(previous.End, note.End) && Clearly(note.Start(), previous.Start()))
+                holdFactor = HoldFactor;
+            if (Clearly(previous.End, note.Start()) && Clearly(note.End, previous.End) && Clearly(note.Start(), previous.Start()))
+                overlap = true;
+            closestEnd = std::min(closestEnd, std::abs(note.End - previous.End));
+            latestEnd = previous.End > latestEnd ? previous.End : latestEnd;
+        }
+        if (overlap)
+            release = 1.0 / (1.0 + std::exp(ReleaseCurveSlope * (ReleaseCurveCentre - closestEnd)));
+        _LatestEnd = latestEnd;
+    }
+
+    std::size_t _Columns;
     std::array<_Previous, MaxColumns> _Latest{};
     std::array<double, MaxColumns> _Individual{};
+    // At least the latest end of any column's object, never NaN.
+    double _LatestEnd = -std::numeric_limits<double>::infinity();
+    _Decay _IndividualDecay{IndividualDecay};
+    _Decay _OverallDecay{OverallDecay};
     double _Highest = 0.0;
     double _Overall = 1.0;
     double _Total = 0.0;
@@ -90,7 +142,7 @@ public:
     void Open(double start) { _SectionEnd = std::ceil(start / SectionLength) * SectionLength; }
 
     // Closes the sections that end before start, decaying the strain from previousStart.
-    void Reach(double start, double previousStart, const _Strain& strain)
+    void Reach(double start, double previousStart, _Strain& strain)
     {
         bool spent = false;
         while (start > _SectionEnd) {
@@ -137,13 +189,13 @@ double ManiaStarRating(const Osu::OsuBeatmap& beatmap)
     const std::vector<ManiaNote> notes = ManiaNotes(beatmap);
     if (notes.size() < 2)
         return 0.0;
-    _Strain strain;
+    _Strain strain(ManiaColumns(beatmap));
     _Peaks peaks;
-    peaks.Open(notes[1].Start);
+    peaks.Open(notes[1].Start());
     for (std::size_t i = 1; i < notes.size(); ++i) {
         if (i > 1)
-            peaks.Reach(notes[i].Start, notes[i - 1].Start, strain);
-        strain.Add(notes[i], notes[i].Start - notes[i - 1].Start);
+            peaks.Reach(notes[i].Start(), notes[i - 1].Start(), strain);
+        strain.Add(notes[i], std::int64_t{notes[i].Key} - notes[i - 1].Key);
         peaks.Raise(strain.Total());
     }
     return StarScale * peaks.Weighed();

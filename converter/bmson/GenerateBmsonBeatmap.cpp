@@ -8,6 +8,7 @@
 #include "converter/bmson/PulseMap.h"
 #include "converter/bmson/Signatures.h"
 #include "converter/bmson/Utf8Text.h"
+#include "stars/ManiaStars.h"
 #include "text/Message.h"
 
 #include <algorithm>
@@ -63,11 +64,13 @@ double GreatWindow(std::string_view modeHint)
 }
 
 // The judge rank whose GREAT window is osu!'s Great window, 64.5 - 3 OD ms: of all the
-// windows, the one that matters most for score. OD is held to the game's 0 to 10; a NaN, which
-// no map can write, counts as the game's default of 5.
-double JudgeRank(double overallDifficulty, std::string_view modeHint)
+// windows, the one that matters most for score. OD is held to the game's 0 to 10; a map
+// without it, or with a NaN, plays at the game's default of 5.
+double JudgeRank(const Osu::OsuBeatmap& beatmap, std::string_view modeHint)
 {
-    const double od = std::isnan(overallDifficulty) ? 5.0 : std::clamp(overallDifficulty, 0.0, 10.0);
+    constexpr double GameDefault = 5.0;
+    const double given = beatmap.OverallDifficulty;
+    const double od = !beatmap.HasOverallDifficulty || std::isnan(given) ? GameDefault : std::clamp(given, 0.0, 10.0);
     return std::round(100.0 * (64.5 - 3.0 * od) / GreatWindow(modeHint));
 }
 
@@ -81,6 +84,13 @@ bool HasLongNotes(const std::vector<Bmson::BmsonSoundChannel>& channels)
 }
 constexpr std::int64_t ChargeNotes = 2;
 
+// The star rating to the nearest whole star, which is how players know a map's difficulty.
+std::int64_t Level(double stars)
+{
+    constexpr double Highest = 1e15; // far above any map, and exact as an integer
+    return std::isfinite(stars) ? static_cast<std::int64_t>(std::round(std::clamp(stars, 0.0, Highest))) : 0;
+}
+
 void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
               const _Detail::PulseMap& pulses)
 {
@@ -90,7 +100,8 @@ void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscC
         info.Subartists.push_back("chart:" + _Detail::RepairedUtf8(beatmap.Creator));
     info.ModeHint = settings.ModeHint.empty() ? "beat-7k" : settings.ModeHint;
     info.ChartName = ShownName(beatmap.Version, {}, "Normal");
-    info.JudgeRank = JudgeRank(beatmap.OverallDifficulty, info.ModeHint);
+    info.JudgeRank = JudgeRank(beatmap, info.ModeHint);
+    info.Level = Level(Stars::ManiaStarRating(beatmap));
     info.InitBpm = pulses.InitialBpm();
     const std::string* picture = _Detail::FirstBackground(beatmap);
     info.BackImage = picture ? FileName(*picture) : std::string();

@@ -1,8 +1,12 @@
 #include "converter/TscException.h"
+#include "osu/OsuBeatmapReader.h"
 #include "unit/converter/ConverterSupport.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -127,12 +131,12 @@ TEST(ConvertToBmson, JudgedAsTheGameJudges)
 {
     const auto sevenKeys = KeySettings({11, 12, 13, 14, 15, 18, 19}, {1, 2, 3, 4, 5, 6, 7}, "beat-7k");
     const auto nineKeys = KeySettings({11, 12, 13, 14, 15, 22, 23, 24, 25}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "popn-9k");
-    const double missing = Osu::OsuBeatmap().OverallDifficulty;
+    const std::optional<double> missing;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* Name;
         Tapscribe::TscConverterSettings Settings;
-        double Od;
+        std::optional<double> Od;
         std::vector<std::shared_ptr<Osu::OsuHitObject>> Objects;
         double JudgeRank;
         std::int64_t LnType;
@@ -143,7 +147,8 @@ TEST(ConvertToBmson, JudgedAsTheGameJudges)
         {"7 keys, OD 10", sevenKeys, 10, {Circle(0, 0)}, 58, 0},
         {"7 keys, OD out of range held to 0 to 10", sevenKeys, 12, {Circle(0, 0)}, 58, 0},
         {"7 keys, OD NaN counts as 5", sevenKeys, nan, {Circle(0, 0)}, 83, 0},
-        {"7 keys, OD missing", sevenKeys, missing, {Circle(0, 0)}, 108, 0},
+        {"7 keys, OD missing counts as 5", sevenKeys, missing, {Circle(0, 0)}, 83, 0},
+        {"4 keys, OD missing counts as 5", FourKeys(), missing, {Circle(0, 0)}, 99, 0},
         {"4 keys, OD 0", FourKeys(), 0, {Circle(0, 0)}, 129, 0},
         {"4 keys, OD 5", FourKeys(), 5, {Circle(0, 0)}, 99, 0},
         {"4 keys, OD 8, a hold that ends before it starts is no long note", FourKeys(), 8, {Hold(0, 500, 0)}, 81, 0},
@@ -153,12 +158,41 @@ TEST(ConvertToBmson, JudgedAsTheGameJudges)
     };
     for (const auto& c : cases) {
         Osu::OsuBeatmap beatmap = KeysAt120(c.Settings.KeyCount);
-        beatmap.OverallDifficulty = c.Od;
+        beatmap.HasOverallDifficulty = c.Od.has_value();
+        beatmap.OverallDifficulty = c.Od.value_or(0.0);
         beatmap.HitObjects = c.Objects;
         const Bmson::BmsonBeatmap chart = Converted(c.Settings, beatmap);
         EXPECT_EQ(chart.Info.JudgeRank, c.JudgeRank) << c.Name;
         EXPECT_EQ(chart.Info.LnType, c.LnType) << c.Name;
     }
+}
+
+// level: the map's star rating to the nearest whole star, on public maps whose ratings lie
+// on both sides of a half; read where the shared corpus stands beside the project.
+TEST(ConvertToBmson, LevelIsTheRoundedStarRating)
+{
+    const auto sevenKeys = KeySettings({11, 12, 13, 14, 15, 18, 19}, {1, 2, 3, 4, 5, 6, 7}, "beat-7k");
+    const struct {
+        const char* File;
+        Tapscribe::TscConverterSettings Settings;
+        std::int64_t Level;
+    } cases[] = {
+        {"4k_diffcalc_small.osu", FourKeys(), 2},    // 2.35 stars
+        {"4k_ricochet_ln.osu", FourKeys(), 6},       // 5.99
+        {"4k_hubris_meter7.osu", FourKeys(), 2},     // 1.55
+        {"7k_circles_small.osu", sevenKeys, 2},      // 1.64
+    };
+    const std::filesystem::path corpus = TAPSCRIBE_CORPUS_DIR;
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no corpus at " << corpus;
+    for (const auto& c : cases) {
+        std::ifstream file(corpus / c.File, std::ios::binary);
+        ASSERT_TRUE(file.is_open()) << c.File;
+        Osu::OsuBeatmap beatmap;
+        Osu::_Detail::OsuBeatmapReader()(file, beatmap);
+        EXPECT_EQ(Converted(c.Settings, beatmap).Info.Level, c.Level) << c.File;
+    }
+    EXPECT_EQ(Converted(FourKeys(), KeysAt120(4)).Info.Level, 0) << "a map without notes";
 }
 
 TEST(ConvertToBmson, Texts)

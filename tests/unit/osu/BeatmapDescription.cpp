@@ -122,6 +122,7 @@ std::string DescribeBeatmap(const OsuBeatmap& beatmap)
         .Add("HPDrainRate", &OsuBeatmap::HPDrainRate)
         .Add("CircleSize", &OsuBeatmap::CircleSize)
         .Add("OverallDifficulty", &OsuBeatmap::OverallDifficulty)
+        .Add("HasOverallDifficulty", &OsuBeatmap::HasOverallDifficulty)
         .Add("ApproachRate", &OsuBeatmap::ApproachRate)
         .Add("SliderMultiplier", &OsuBeatmap::SliderMultiplier)
         .Add("SliderTickRate", &OsuBeatmap::SliderTickRate);

@@ -83,8 +83,10 @@ const ReadCase ReadCases[] = {
     {"EveryDifficultyKey",
         "[Difficulty]\nHPDrainRate:8\nCircleSize:7\nOverallDifficulty:8.5\nApproachRate:5\n"
         "SliderMultiplier:1.4\nSliderTickRate:1\n",
-        "HPDrainRate=8\nCircleSize=7\nOverallDifficulty=8.5\nApproachRate=5\nSliderMultiplier=1.4\n"
-        "SliderTickRate=1\n"},
+        "HPDrainRate=8\nCircleSize=7\nOverallDifficulty=8.5\nHasOverallDifficulty=1\nApproachRate=5\n"
+        "SliderMultiplier=1.4\nSliderTickRate=1\n"},
+    // Given as 0, it is told apart from missing, which the game plays at 5.
+    {"OverallDifficultyZeroIsGiven", "[Difficulty]\nOverallDifficulty:0\n", "HasOverallDifficulty=1\n"},
     {"GeneralKeysTheModelDoesNotHoldAreIgnored",
         "[General]\nAudioHash: 0123abcd\nStoryFireInFront: 0\nUseSkinSprites: 1\nAlwaysShowPlayfield: 0\n"
         "OverlayPosition: Above\nSkinPreference:Default\nEpilepsyWarning: 1\nCountdownOffset: 2\n"

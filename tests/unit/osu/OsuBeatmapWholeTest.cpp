@@ -116,6 +116,7 @@ TEST(OsuBeatmapWhole, ReadsAManiaBeatmapAsTheEditorSavesIt)
         "HPDrainRate=8\n"
         "CircleSize=4\n"
         "OverallDifficulty=8\n"
+        "HasOverallDifficulty=1\n"
         "ApproachRate=5\n"
         "SliderMultiplier=1.4\n"
         "SliderTickRate=1\n"
