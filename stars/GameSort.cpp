@@ -154,14 +154,14 @@ void GameSort(std::span<ManiaNote> notes)
 {
     if (notes.size() < 2)
         return;
-    const auto keyOrder = [](const ManiaNote& a, const ManiaNote& b) { return a.Key < b.Key; };
-    const bool ordered = std::is_sorted(notes.begin(), notes.end(), keyOrder)
-        && std::int64_t{notes.back().Key} - notes.front().Key <= std::numeric_limits<std::int32_t>::max();
-    if (!ordered)
+    if (std::int64_t{notes.back().Key} - notes.front().Key > std::numeric_limits<std::int32_t>::max())
         return GameSortEveryStep(notes);
     std::vector<std::uint32_t> ties(notes.size());
-    for (std::size_t k = 1; k < notes.size(); ++k)
+    for (std::size_t k = 1; k < ties.size(); ++k) {
+        if (notes[k].Key < notes[k - 1].Key)
+            return GameSortEveryStep(notes);
         ties[k] = ties[k - 1] + (notes[k - 1].Key == notes[k].Key ? 1u : 0u);
+    }
     _Sorter(notes).QuickSortOrdered(0, static_cast<std::ptrdiff_t>(notes.size()) - 1, InitialDepth, ties);
 }
 

@@ -232,12 +232,14 @@ std::vector<ManiaNote> ManiaNotes(const Osu::OsuBeatmap& beatmap)
     std::vector<ManiaNote> notes;
     notes.reserve(beatmap.HitObjects.size());
     _NoteMaker maker(beatmap);
-    for (const std::shared_ptr<Osu::OsuHitObject>& object : beatmap.HitObjects)
+    bool ordered = true;
+    for (const std::shared_ptr<Osu::OsuHitObject>& object : beatmap.HitObjects) {
         notes.push_back(maker.Make(*object));
+        ordered = ordered && (notes.size() < 2 || notes[notes.size() - 2].Key <= notes.back().Key);
+    }
     // Maps are written in time order: only an unordered one pays for the stable sort.
-    const auto byStart = [](const ManiaNote& a, const ManiaNote& b) { return a.Key < b.Key; };
-    if (!std::is_sorted(notes.begin(), notes.end(), byStart))
-        std::stable_sort(notes.begin(), notes.end(), byStart);
+    if (!ordered)
+        std::stable_sort(notes.begin(), notes.end(), [](const ManiaNote& a, const ManiaNote& b) { return a.Key < b.Key; });
     GameSort(notes);
     return notes;
 }

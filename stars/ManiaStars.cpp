@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -77,10 +78,14 @@ public:
     {
         double holdFactor = 1.0;
         double release = 0.0;
-        // Only an object that ends clearly after this one starts or ends can hold over it.
-        if (Clearly(_LatestEnd, std::min(note.Start(), note.End)))
+        // A note that ends before it starts (a slider of negative length) may be held over by
+        // any column; any other only by an object that ends clearly after it starts.
+        if (note.End < note.Start())
             Overlaps(note, holdFactor, release);
+        else if (Clearly(_LatestEnd, note.Start()))
+            OverlapsOfReaching(note, holdFactor, release);
         _LatestEnd = note.End > _LatestEnd ? note.End : _LatestEnd;
+        _Reaching |= 1u << note.Column;
 
         _Previous& column = _Latest[static_cast<std::size_t>(note.Column)];
         const std::int64_t columnGap = column.Present ? std::int64_t{note.Key} - column.Key : note.Key;
@@ -103,32 +108,69 @@ public:
     }
 
 private:
-    // The hold factor and release of a note that earlier objects may hold over; also takes
-    // the latest end down to what the columns now hold.
+    // The hold factor and release of a note that earlier objects may hold over, judged
+    // against every column; also takes the latest end down to what the columns now hold.
     void Overlaps(const ManiaNote& note, double& holdFactor, double& release)
     {
         bool overlap = false;
-        double closestEnd = std::abs(note.End - note.Start());
         double latestEnd = -std::numeric_limits<double>::infinity();
         for (std::size_t c = 0; c < _Columns; ++c) {
             const _Previous& previous = _Latest[c];
-            if (Clearly(previous.End, note.End) && Clearly(note.Start(), previous.Start()))
-                holdFactor = HoldFactor;
-            if (Clearly(previous.End, note.Start()) && Clearly(note.End, previous.End) && Clearly(note.Start(), previous.Start()))
-                overlap = true;
-            closestEnd = std::min(closestEnd, std::abs(note.End - previous.End));
+            Judge(note, previous, holdFactor, overlap);
             latestEnd = previous.End > latestEnd ? previous.End : latestEnd;
         }
         if (overlap)
-            release = 1.0 / (1.0 + std::exp(ReleaseCurveSlope * (ReleaseCurveCentre - closestEnd)));
+            release = Release(note);
         _LatestEnd = latestEnd;
+    }
+
+    // The same for a note that ends as it starts or later: only the columns whose object
+    // still ends clearly after its start can hold over it, and as notes come in order of
+    // start, a column that no longer does stays out until its next object.
+    void OverlapsOfReaching(const ManiaNote& note, double& holdFactor, double& release)
+    {
+        bool overlap = false;
+        double latestEnd = -std::numeric_limits<double>::infinity();
+        for (std::uint32_t left = _Reaching; left != 0; left &= left - 1) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(left));
+            const _Previous& previous = _Latest[c];
+            if (!Clearly(previous.End, note.Start())) {
+                _Reaching &= ~(1u << c);
+                continue;
+            }
+            Judge(note, previous, holdFactor, overlap);
+            latestEnd = previous.End > latestEnd ? previous.End : latestEnd;
+        }
+        if (overlap)
+            release = Release(note);
+        _LatestEnd = latestEnd;
+    }
+
+    static void Judge(const ManiaNote& note, const _Previous& previous, double& holdFactor, bool& overlap)
+    {
+        if (Clearly(previous.End, note.End) && Clearly(note.Start(), previous.Start()))
+            holdFactor = HoldFactor;
+        if (Clearly(previous.End, note.Start()) && Clearly(note.End, previous.End) && Clearly(note.Start(), previous.Start()))
+            overlap = true;
+    }
+
+    // The release of a note that overlaps another's: by how close its end lies to any
+    // column's latest end.
+    double Release(const ManiaNote& note) const
+    {
+        double closestEnd = std::abs(note.End - note.Start());
+        for (std::size_t c = 0; c < _Columns; ++c)
+            closestEnd = std::min(closestEnd, std::abs(note.End - _Latest[c].End));
+        return 1.0 / (1.0 + std::exp(ReleaseCurveSlope * (ReleaseCurveCentre - closestEnd)));
     }
 
     std::size_t _Columns;
     std::array<_Previous, MaxColumns> _Latest{};
     std::array<double, MaxColumns> _Individual{};
-    // At least the latest end of any column's object, never NaN.
+    // At least the latest end of the reaching columns' objects, never NaN.
     double _LatestEnd = -std::numeric_limits<double>::infinity();
+    // The columns whose object may still end clearly after a coming note's start.
+    std::uint32_t _Reaching = 0;
     _Decay _IndividualDecay{IndividualDecay};
     _Decay _OverallDecay{OverallDecay};
     double _Highest = 0.0;
