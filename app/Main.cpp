@@ -67,16 +67,23 @@ std::string OutputPath(const po::variables_map& options, const std::string& inpu
 }
 
 // A large beatmap takes hundreds of megabytes, which then cost a page fault per 2 MiB instead
-// of one per 4 KiB. A small one would only pay for clearing pages it does not fill.
-void UseLargePagesFor([[maybe_unused]] const std::string& inputPath)
+// of one per 4 KiB. A small one would only pay for clearing pages it does not fill; once a
+// large one is met, the memory it leaves serves the maps after it.
+void UseLargePagesFor([[maybe_unused]] std::uintmax_t beatmapSize)
 {
 #ifdef TAPSCRIBE_MIMALLOC
     constexpr std::uintmax_t LargeInput = 16 << 20;
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(Tapscribe::Platform::FilePath(inputPath), unknown);
-    if (!unknown && size >= LargeInput)
+    if (beatmapSize >= LargeInput)
         mi_option_enable(mi_option_large_os_pages);
 #endif
+}
+
+void UseLargePagesFor(const std::string& inputPath)
+{
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(Tapscribe::Platform::FilePath(inputPath), unknown);
+    if (!unknown)
+        UseLargePagesFor(size);
 }
 
 // The run's one beatmap, never destroyed: a large one holds millions of objects, and freeing
@@ -112,7 +119,7 @@ int Run(const std::vector<std::string>& arguments)
             // A song holds many beatmaps, and a rating is one beatmap's.
             if (options.count("stars"))
                 throw TscException("--stars is for one .osu beatmap");
-            return Tapscribe::RunSongMode(options, inputPath);
+            return Tapscribe::RunSongMode(options, inputPath, [](std::uintmax_t size) { UseLargePagesFor(size); });
         }
         throw TscException("Input file type must be .osu");
     }

@@ -5,6 +5,7 @@
 #include "converter/TscException.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -75,6 +76,22 @@ void SongFiles::Read(const std::string& file, const Songs::ChunkSink& sink)
     }
     if (input.bad())
         throw TscException("Could not read file at " + file);
+}
+
+std::string SongFiles::ReadWhole(const std::string& file)
+{
+    // Room made once: growing by chunks would copy a large beatmap over and over.
+    constexpr std::uintmax_t LargestReserved = std::uintmax_t{1} << 30;
+    std::string bytes;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(Platform::FilePath(file), error);
+    if (!error) {
+        if (_BeforeWhole)
+            _BeforeWhole(size);
+        bytes.reserve(static_cast<std::size_t>(std::min(size, LargestReserved)));
+    }
+    Read(file, [&](std::string_view chunk) { bytes += chunk; });
+    return bytes;
 }
 
 std::unique_ptr<std::istream> SongFiles::OpenSeekable(const std::string& file)

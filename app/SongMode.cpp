@@ -178,11 +178,12 @@ bool IsSongInput(const std::string& inputPath)
     return Songs::IsArchiveName(inputPath) || fs::is_directory(Platform::FilePath(inputPath), unknown);
 }
 
-int RunSongMode(const po::variables_map& options, const std::string& inputPath)
+int RunSongMode(const po::variables_map& options, const std::string& inputPath,
+                const std::function<void(std::uintmax_t size)>& beforeBeatmap)
 {
     const ChartFormat format = FormatOption(options);
     const std::size_t jobs = JobsOption(options);
-    SongFiles files;
+    SongFiles files(beforeBeatmap);
     const std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
 
     // The options library's map is only read, but the settings are made one at a time all the

@@ -9,6 +9,7 @@
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuBeatmapReader.h"
 #include "stars/ManiaStars.h"
+#include "text/ViewStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,16 +23,6 @@
 #include <string_view>
 
 namespace {
-
-// Reads a text in place: a string stream would copy the whole beatmap at every iteration.
-class ViewBuffer : public std::streambuf {
-public:
-    explicit ViewBuffer(std::string_view text)
-    {
-        char* const begin = const_cast<char*>(text.data()); // only ever read
-        setg(begin, begin, begin + text.size());
-    }
-};
 
 // Swallows the converter's progress lines.
 class NullBuffer : public std::streambuf {
@@ -65,8 +56,7 @@ Tapscribe::TscConverterSettings DefaultSettings()
 
 Osu::OsuBeatmap Read(std::string_view text)
 {
-    ViewBuffer buffer(text);
-    std::istream stream(&buffer);
+    Text::ViewStream stream(text);
     Osu::OsuBeatmap beatmap;
     Osu::_Detail::OsuBeatmapReader()(stream, beatmap);
     return beatmap;

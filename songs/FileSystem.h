@@ -35,6 +35,8 @@ public:
     // so nothing is ever reached through one.
     virtual std::vector<Item> List(const std::string& folder) = 0;
     virtual void Read(const std::string& file, const ChunkSink& sink) = 0;
+    // The whole file at once, for a beatmap: read in one piece where its size is known.
+    virtual std::string ReadWhole(const std::string& file) = 0;
     // For an archive's reader, which seeks.
     virtual std::unique_ptr<std::istream> OpenSeekable(const std::string& file) = 0;
     // The folder and any of its parents that are missing.

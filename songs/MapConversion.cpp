@@ -10,9 +10,10 @@
 #include "osu/DeclaredMode.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/OsuBeatmapReader.h"
+#include "text/ViewStream.h"
 
 #include <optional>
-#include <sstream>
+#include <utility>
 
 namespace Tapscribe::Songs {
 
@@ -55,15 +56,17 @@ void Finish(MapOutcome& outcome, const Chart& chart)
 
 } // namespace
 
-MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const SettingsMaker& makeSettings)
+MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const SettingsMaker& makeSettings)
 {
     MapOutcome outcome;
     Osu::OsuBeatmap beatmap;
     std::optional<std::string> failure = FailureOf([&] {
-        std::istringstream input(beatmapText);
+        Text::ViewStream input(beatmapText);
         Osu::_Detail::OsuBeatmapReader()(input, beatmap);
     });
     const std::uint8_t mode = failure ? Osu::_Detail::DeclaredMode(beatmapText) : beatmap.Mode;
+    // The model holds all that the conversion needs: a large beatmap's text goes now.
+    std::string().swap(beatmapText);
     if (mode != ManiaMode) {
         outcome.Result = MapOutcome::Kind::OtherMode;
         return outcome;

@@ -22,7 +22,7 @@ struct MapOutcome {
 };
 
 // One beatmap's text into a chart, exactly as a single run writes it; a beatmap of another
-// mode than mania is only recognised.
-MapOutcome ConvertMap(const std::string& beatmapText, ChartFormat format, const SettingsMaker& makeSettings);
+// mode than mania is only recognised. The text is let go once read.
+MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const SettingsMaker& makeSettings);
 
 } // namespace Tapscribe::Songs

@@ -4,12 +4,17 @@
 #include "songs/SongNames.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Tapscribe::Songs {
 
 std::string SongSource::ReadWhole(std::size_t entry)
 {
+    // Room for the size the entry gives, without trusting an archive's word for more than a
+    // large beatmap: a file that grows past it grows the text as usual.
+    constexpr std::uint64_t TrustedSize = 128ull << 20;
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(_Entries.at(entry).Size, TrustedSize)));
     Read(entry, [&](std::string_view chunk) { bytes += chunk; });
     return bytes;
 }
@@ -53,6 +58,11 @@ void FolderSource::_Add(const std::string& relative)
 void FolderSource::Read(std::size_t entry, const ChunkSink& sink)
 {
     _Files.Read(_Folder + "/" + _Entries.at(entry).Name, sink);
+}
+
+std::string FolderSource::ReadWhole(std::size_t entry)
+{
+    return _Files.ReadWhole(_Folder + "/" + _Entries.at(entry).Name);
 }
 
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items)

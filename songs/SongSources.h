@@ -25,7 +25,7 @@ public:
     virtual void Read(std::size_t entry, const ChunkSink& sink) = 0;
 
     // The whole entry, for a beatmap.
-    std::string ReadWhole(std::size_t entry);
+    virtual std::string ReadWhole(std::size_t entry);
 
 protected:
     std::vector<SongEntry> _Entries;
@@ -47,6 +47,7 @@ class FolderSource : public SongSource {
 public:
     FolderSource(FileSystem& files, std::string folder);
     void Read(std::size_t entry, const ChunkSink& sink) override;
+    std::string ReadWhole(std::size_t entry) override;
 
 private:
     void _Add(const std::string& relative);
