@@ -128,6 +128,8 @@ function convert(entries) {
   list.replaceChildren(...items.map((item, index) => songLine(index, item.name)));
   showProgress({ songsDone: 0, songs: items.length, mapsDone: 0, maps: 0, failures: 0 });
   $('progress-text').textContent = 'Reading the files…';
+  // On a narrow screen the results are below the options: bring them into view.
+  $('results-title').scrollIntoView({ behavior: 'smooth', block: 'start' });
   worker ??= new Worker('worker.js');
   worker.onmessage = ({ data }) => {
     const item = $('song-' + data.index);
@@ -140,6 +142,7 @@ function convert(entries) {
     } else if (data.type === 'song') {
       item.querySelector('.song-summary').textContent = data.summary;
       item.dataset.status = data.status;
+      item.dataset.seconds = data.seconds.toFixed(3);
       const failed = data.status !== 0;
       setBadge(item, failed ? 'failed' : data.warnings ? 'warned' : 'ok',
         failed ? 'failed' : data.warnings ? 'warnings' : 'done');

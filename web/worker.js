@@ -41,17 +41,18 @@ function writeFile(FS, folder, path, data) {
     if (!FS.analyzePath(folder).exists)
       FS.mkdir(folder);
   }
-  FS.writeFile(folder + '/' + parts[parts.length - 1], data);
+  // The file system takes the bytes as they are, with no copy: a large map is not held twice.
+  FS.writeFile(folder + '/' + parts[parts.length - 1], data, { canOwn: true });
 }
 
 // Every file under folder into the zip, its path relative to the folder, in a stable order.
-async function zipTree(FS, folder, prefix, zip) {
+function zipTree(FS, folder, prefix, zip) {
   for (const name of FS.readdir(folder).filter((n) => n !== '.' && n !== '..').sort()) {
     const path = folder + '/' + name;
     if (FS.isDir(FS.stat(path).mode))
-      await zipTree(FS, path, prefix + name + '/', zip);
+      zipTree(FS, path, prefix + name + '/', zip);
     else
-      await zip.add(prefix + name, FS.readFile(path));
+      zip.add(prefix + name, FS.readFile(path));
   }
 }
 
@@ -97,18 +98,20 @@ async function runSong(item, index, args, totals, zip) {
   // The usual umask, as a shell sets it: emscripten starts with 0777, and the program's files,
   // made with the permissions that the umask leaves, could not be read back.
   module._umask(0o022);
+  const started = performance.now();
   const status = module.callMain([item.name, Output, '--jobs', '1', ...args]);
+  const seconds = (performance.now() - started) / 1000;
 
   const summary = lines.map((line) => SummaryLine.exec(line)).find(Boolean);
   const warnings = lines.filter((line) => line.includes('[Warning]')).length;
   if (FS.analyzePath(Output).exists)
-    await zipTree(FS, Output, '', zip);
+    zipTree(FS, Output, '', zip);
   totals.songsDone += current.songsDone;
   totals.songs += Math.max(current.songs, current.songsDone);
   totals.mapsDone += current.mapsDone;
   totals.maps += current.maps;
   totals.failures += current.failures;
-  postMessage({ type: 'song', index, status, warnings, summary: summary ? summary[1] : '' });
+  postMessage({ type: 'song', index, status, warnings, summary: summary ? summary[1] : '', seconds });
 }
 
 onmessage = async ({ data }) => {

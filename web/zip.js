@@ -1,7 +1,8 @@
 'use strict';
 // A zip archive of the converted song folders, written here rather than by a library: the
-// container is a few fixed headers, and the browser's own CompressionStream deflates. Each
-// file is deflated when that makes it smaller (charts) and stored otherwise (audio, pictures).
+// container is a few fixed headers. Files are stored, not deflated: the zip goes from memory to
+// the user's disk and is unpacked at once, most of a song is audio that deflate cannot shrink,
+// and deflating a large chart took longer than converting it.
 
 const CrcTable = (() => {
   const table = new Uint32Array(256);
@@ -21,11 +22,6 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-async function deflateRaw(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
-
 // MS-DOS date and time, as zip headers hold them.
 function dosDateTime(date) {
   const time = (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
@@ -35,11 +31,9 @@ function dosDateTime(date) {
 
 const Utf8Names = 0x0800;
 const Stored = 0;
-const Deflated = 8;
 const Limit = 0xffffffff; // no zip64: sizes and offsets of 32 bits
 
-// Files are added one by one and only their compressed bytes are kept, so a large song's
-// output is not held twice.
+// Files are added one by one, as each song's run ends.
 class ZipBuilder {
   constructor(date = new Date()) {
     const { time, day } = dosDateTime(date);
@@ -51,19 +45,10 @@ class ZipBuilder {
     this.offset = 0;
   }
 
-  async add(path, data) {
+  add(path, data) {
     const name = new TextEncoder().encode(path);
     const crc = crc32(data);
-    let method = Stored;
-    let body = data;
-    if (data.length > 0) {
-      const deflated = await deflateRaw(data);
-      if (deflated.length < data.length) {
-        method = Deflated;
-        body = deflated;
-      }
-    }
-    if (this.offset + 30 + name.length + body.length > Limit || data.length > Limit)
+    if (this.offset + 30 + name.length + data.length > Limit)
       throw new Error('the song folders are too large for one zip (4 GB)');
     if (++this.count > 0xffff)
       throw new Error('too many files for one zip (65535)');
@@ -72,32 +57,32 @@ class ZipBuilder {
     local.setUint32(0, 0x04034b50, true);
     local.setUint16(4, 20, true);
     local.setUint16(6, Utf8Names, true);
-    local.setUint16(8, method, true);
+    local.setUint16(8, Stored, true);
     local.setUint16(10, this.time, true);
     local.setUint16(12, this.day, true);
     local.setUint32(14, crc, true);
-    local.setUint32(18, body.length, true);
+    local.setUint32(18, data.length, true);
     local.setUint32(22, data.length, true);
     local.setUint16(26, name.length, true);
-    this.parts.push(new Blob([local.buffer, name, body]));
+    this.parts.push(local.buffer, name, data);
 
     const entry = new DataView(new ArrayBuffer(46));
     entry.setUint32(0, 0x02014b50, true);
     entry.setUint16(4, 20, true);
     entry.setUint16(6, 20, true);
     entry.setUint16(8, Utf8Names, true);
-    entry.setUint16(10, method, true);
+    entry.setUint16(10, Stored, true);
     entry.setUint16(12, this.time, true);
     entry.setUint16(14, this.day, true);
     entry.setUint32(16, crc, true);
-    entry.setUint32(20, body.length, true);
+    entry.setUint32(20, data.length, true);
     entry.setUint32(24, data.length, true);
     entry.setUint16(28, name.length, true);
     // Extra field, comment, disk, internal and external attributes: none.
     entry.setUint32(42, this.offset, true);
     this.central.push(entry.buffer, name);
 
-    this.offset += 30 + name.length + body.length;
+    this.offset += 30 + name.length + data.length;
   }
 
   // The archive, as a Blob.
