@@ -65,7 +65,7 @@ private:
         ++_Counts.SongsDone;
         // A song that failed as a whole has no map failure counted yet.
         _Counts.Failures += static_cast<std::size_t>(
-            std::ranges::count_if(report.Failures, [](const SongFailure& failure) { return failure.Map.empty(); }));
+            std::count_if(report.Failures.begin(), report.Failures.end(), [](const SongFailure& failure) { return failure.Map.empty(); }));
         _Finished[song] = std::move(report);
         for (; _Reported < _Tasks.size() && _Finished[_Reported]; ++_Reported) {
             _Observer.Reported(_Tasks[_Reported], *_Finished[_Reported]);
