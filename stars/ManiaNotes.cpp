@@ -115,7 +115,7 @@ private:
     {
         const auto end = std::upper_bound(_Points.begin(), _Points.end(), time,
             [](double at, const Osu::OsuTimingPoint& point) { return at < static_cast<double>(point.Offset); });
-        return {_Points.begin(), end};
+        return {_Points.data(), static_cast<std::size_t>(end - _Points.begin())};
     }
 
     std::vector<Osu::OsuTimingPoint> _Points;
