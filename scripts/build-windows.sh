@@ -25,22 +25,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-packages=(g++-mingw-w64-x86-64-posix cmake make dpkg-dev xz-utils googletest nlohmann-json3-dev groff-base)
+packages=(g++-mingw-w64-x86-64-posix cmake make dpkg-dev xz-utils googletest nlohmann-json3-dev groff-base
+  libfast-float-dev libfmt-dev)
 [ $test = 1 ] && packages+=(wine wine64)
 bash scripts/install-deps.sh --only "${packages[@]}"
 
-# fetch_source: Debian's source packages of Boost and zlib.
-. scripts/debian-source.sh
+. scripts/debian-sources.sh
 
-# Boost's sources, for Boost.Program_options.
-boost=$build/boost-source
-fetch_source boost1.74 "$boost" libs/program_options/src/cmdline.cpp
-# zlib's, with minizip in contrib/, for the zip reader.
-zlib=$build/zlib-source
-fetch_source zlib "$zlib" contrib/minizip/unzip.c
+fetch_library_sources "$build"
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$boost")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$zlib")" \
+  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$build/boost-source")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
   -DTAPSCRIBE_LINUX_PROGRAM="$linux_program" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G ZIP >/dev/null)

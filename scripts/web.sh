@@ -29,14 +29,11 @@ bash scripts/install-deps.sh --only emscripten node-acorn nodejs cmake make dpkg
 # emscripten's optimiser finds Debian's acorn only there.
 export NODE_PATH=/usr/share/nodejs
 
-. scripts/debian-source.sh
-boost=$build/boost-source
-fetch_source boost1.74 "$boost" libs/program_options/src/cmdline.cpp
-zlib=$build/zlib-source
-fetch_source zlib "$zlib" contrib/minizip/unzip.c
+. scripts/debian-sources.sh
+fetch_library_sources "$build"
 
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAPSCRIBE_TESTS=OFF \
-  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$boost")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$zlib")" \
+  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$build/boost-source")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
   -DTAPSCRIBE_SITE="$(realpath "$build")/site" >/dev/null
 cmake --build "$build" -j2 --target tapscribe_web
 echo "Built the page into $build/site"

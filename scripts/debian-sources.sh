@@ -1,6 +1,8 @@
-# Sourced by the scripts that build for another system (Windows, the web page): fetch_source
-# unpacks a Debian source package (Boost's, zlib's) that such a build compiles itself.
-# Needs apt-get and dpkg-dev; run as root, or with sudo at hand for the deb-src entry.
+# Debian source packages for the builds whose target has no package of a library (Windows,
+# WebAssembly): sourced by scripts/build-windows.sh and scripts/build-wasm.sh, from the
+# repository's root.
+#
+#   fetch_library_sources BUILD   Boost into BUILD/boost-source, zlib into BUILD/zlib-source
 
 # apt-get source needs a deb-src entry. Where there is none, one is added for each Debian
 # archive that the machine's deb entries name (Debian's own format, or the one-line one).
@@ -42,4 +44,10 @@ get_source() { # DIR ARGUMENT...
   local download=$1
   shift
   rm -rf "$download" && mkdir -p "$download" && (cd "$download" && apt-get source "$@")
+}
+
+# Boost's sources, for Boost.Program_options; zlib's, with minizip in contrib/, for the zip reader.
+fetch_library_sources() { # BUILD
+  fetch_source boost1.74 "$1/boost-source" libs/program_options/src/cmdline.cpp
+  fetch_source zlib "$1/zlib-source" contrib/minizip/unzip.c
 }
