@@ -122,7 +122,9 @@ async function convertInPage(page, files) {
       messages: [...item.querySelectorAll('.messages li')].map((line) => line.textContent),
       status: Number(item.dataset.status),
     })));
-  return { files: tree(unzipped), songs };
+  // The progress line's counts, without the time taken.
+  const progress = (await page.textContent('label[for="progress"]')).replace(/ — done in .*$/, '');
+  return { files: tree(unzipped), songs, progress };
 }
 
 // A song's line on the page as the program's standard error and status: the summary line, which
@@ -145,7 +147,13 @@ async function newPage(viewport = { width: 1280, height: 800 }) {
 
 describe('the page converts as the command line does', { skip: !haveTriangles && 'no corpus' }, () => {
   const cases = [
-    { name: 'an archive, as bmson', inputs: () => [{ archive: triangles }], options: {}, args: ['--format', 'bmson'] },
+    {
+      name: 'an archive, as bmson',
+      inputs: () => [{ archive: triangles }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 1 of 1, maps 2 of 2',
+    },
     {
       name: 'an archive, as .bms with channels typed in and sounds left out',
       inputs: () => [{ archive: triangles }],
@@ -163,9 +171,10 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
       options: {},
       args: ['--format', 'bmson'],
+      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
     },
   ];
-  for (const { name, inputs, options, args } of cases) {
+  for (const { name, inputs, options, args, progress } of cases) {
     test(name, async () => {
       const { page, errors } = await newPage();
       await chooseOptions(page, options);
@@ -181,6 +190,9 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       }
       assertSameTree(result.files, new Map([...expectedFiles].sort(([a], [b]) => (a < b ? -1 : 1))));
       assert.deepEqual(result.songs.map(asRun), expectedSongs);
+      // The counts come from the program's own progress line.
+      if (progress)
+        assert.equal(result.progress, progress);
       assert.deepEqual(errors, []);
       await page.close();
     });
