@@ -7,13 +7,13 @@
 #
 #   bench/web.sh [--build DIR] [--native-build DIR] [--notes N] [--runs N]
 #
-#   --build DIR          the page's build folder (default build-web)
+#   --build DIR          the page's build folder (default build-wasm)
 #   --native-build DIR   the native build folder (default build-bench)
 #   --notes N            notes in the generated map (default 2000000)
 #   --runs N             runs of each, taking turns (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-web
+build=build-wasm
 native=build-bench
 notes=2000000
 runs=3

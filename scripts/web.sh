@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds the web page (web/) with Debian's emscripten and serves it at http://127.0.0.1:8080/.
-# Installs, with apt-get, whatever it needs and this machine lacks, and says so. Boost and zlib
-# are compiled from Debian's source packages, as for Windows.
+# scripts/build-wasm.sh installs what is missing and builds it, with Boost and zlib compiled from
+# Debian's source packages.
 #
 #   scripts/web.sh [--build-only] [--build DIR] [--port N]
 #
 #   --build-only   build the page into DIR/site and stop
-#   --build DIR    the build folder (default build-web in the repository)
+#   --build DIR    the WebAssembly build folder (default build-wasm in the repository, as scripts/build-wasm.sh)
 #   --port N       serve on this port (default 8080)
 #
 # DIR/site then holds everything the page needs: any static server can serve it, anywhere.
 set -eu
 cd "$(dirname "$0")/.."
-build=build-web
+build=build-wasm
 serve=1
 port=8080
 while [ $# -gt 0 ]; do
@@ -24,21 +24,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash scripts/install-deps.sh --only emscripten node-acorn nodejs cmake make dpkg-dev xz-utils \
-  libfast-float-dev libfmt-dev python3
-# emscripten's optimiser finds Debian's acorn only there.
-export NODE_PATH=/usr/share/nodejs
-
-. scripts/debian-sources.sh
-fetch_library_sources "$build"
-
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAPSCRIBE_TESTS=OFF \
-  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$build/boost-source")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
-  -DTAPSCRIBE_SITE="$(realpath "$build")/site" >/dev/null
-cmake --build "$build" -j2 --target tapscribe_web
+# The WebAssembly build, whose targets include the page (web/CMakeLists.txt).
+bash scripts/build-wasm.sh --build "$build"
 echo "Built the page into $build/site"
 
 if [ $serve = 1 ]; then
   echo "Serving it at http://127.0.0.1:$port/ (Ctrl-C stops)"
+  bash scripts/install-deps.sh --only python3
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
 fi

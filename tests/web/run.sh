@@ -5,12 +5,12 @@
 #
 #   tests/web/run.sh [--build DIR] [--native-build DIR] [--screenshots DIR]
 #
-#   --build DIR          the page's build folder (default build-web)
+#   --build DIR          the page's build folder (default build-wasm)
 #   --native-build DIR   the native build folder (default build-web-native)
 #   --screenshots DIR    where the page's screenshots go (default DIR/screenshots)
 set -eu
 cd "$(dirname "$0")/../.."
-build=build-web
+build=build-wasm
 native=build-web-native
 screenshots=
 while [ $# -gt 0 ]; do
