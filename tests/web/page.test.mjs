@@ -41,6 +41,15 @@ function makeFile(name, text) {
   return file;
 }
 
+// A Songs folder as osu! keeps one: an archive, and a song folder with a broken beatmap.
+function songsFolder() {
+  const folder = path.join(work, 'made', 'Songs');
+  fs.mkdirSync(path.join(folder, 'broken'), { recursive: true });
+  fs.copyFileSync(triangles, path.join(folder, path.basename(triangles)));
+  fs.copyFileSync(brokenBeatmap(), path.join(folder, 'broken', 'broken.osu'));
+  return folder;
+}
+
 // A mania beatmap whose timing points the reader refuses.
 const brokenBeatmap = () =>
   makeFile('broken.osu',
@@ -67,8 +76,8 @@ function assertSameTree(actual, expected) {
     assert.ok(bytes.equals(actual.get(name)), `${name} differs from the command line's`);
 }
 
-// The native program on one song input as the page gives it: an archive by its name, loose
-// files in the folder "beatmaps". Returns its output folder's files, its standard error lines
+// The native program on one song input as the page gives it: an archive or a folder by its
+// name, loose files in the folder "beatmaps". Returns its output folder's files, its standard error lines
 // and its exit status.
 function runNative(input, args) {
   const run = fs.mkdtempSync(path.join(work, 'native-'));
@@ -78,6 +87,9 @@ function runNative(input, args) {
   if (input.archive) {
     name = path.basename(input.archive);
     fs.copyFileSync(input.archive, path.join(inputs, name));
+  } else if (input.folder) {
+    name = path.basename(input.folder);
+    fs.cpSync(input.folder, path.join(inputs, name), { recursive: true });
   } else {
     name = 'beatmaps';
     fs.mkdirSync(path.join(inputs, name));
@@ -103,10 +115,10 @@ async function chooseOptions(page, options) {
     await page.setChecked('#' + id, (options.leaveOut ?? []).includes(id));
 }
 
-// Gives files to the page's first file input, waits for the zip, and returns its files and the
+// Gives files to the page's first file input (or another: the folder picker), waits for the zip, and returns its files and the
 // line of each song: its name, summary, messages and exit status.
-async function convertInPage(page, files) {
-  await page.setInputFiles('input[type=file]', files);
+async function convertInPage(page, files, input = 'input[type=file]') {
+  await page.setInputFiles(input, files);
   const link = page.locator('#download[href^="blob:"]');
   await link.waitFor({ timeout: 600_000 });
   const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
@@ -173,13 +185,22 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       args: ['--format', 'bmson'],
       progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
     },
+    {
+      name: 'a picked Songs folder converts as the command line converts that folder',
+      inputs: () => [{ folder: songsFolder() }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+    },
   ];
   for (const { name, inputs, options, args, progress } of cases) {
     test(name, async () => {
       const { page, errors } = await newPage();
       await chooseOptions(page, options);
       const given = inputs();
-      const result = await convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose));
+      const result = given[0].folder
+        ? await convertInPage(page, given[0].folder, '#folder')
+        : await convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose));
       const expectedFiles = new Map();
       const expectedSongs = [];
       for (const input of given) {
