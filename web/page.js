@@ -78,6 +78,15 @@ let worker = null;
 let running = false;
 let downloadUrl = null;
 
+// One conversion at a time: the pickers rest while one runs.
+function setRunning(value) {
+  running = value;
+  for (const id of ['files', 'folder'])
+    if ($(id))
+      $(id).disabled = value;
+  $('drop').classList.toggle('busy', value);
+}
+
 function songLine(index, name) {
   const item = document.createElement('li');
   item.className = 'song';
@@ -117,7 +126,7 @@ function convert(entries) {
   if (running || !entries.length)
     return;
   const items = planInputs(entries);
-  running = true;
+  setRunning(true);
   $('done').hidden = true;
   if (downloadUrl) {
     URL.revokeObjectURL(downloadUrl);
@@ -147,7 +156,7 @@ function convert(entries) {
       setBadge(item, failed ? 'failed' : data.warnings ? 'warned' : 'ok',
         failed ? 'failed' : data.warnings ? 'warnings' : 'done');
     } else if (data.type === 'done') {
-      running = false;
+      setRunning(false);
       downloadUrl = URL.createObjectURL(data.zip);
       const link = $('download');
       link.href = downloadUrl;
@@ -155,7 +164,7 @@ function convert(entries) {
       $('done').hidden = false;
       $('progress-text').textContent += ` — done in ${(data.seconds).toFixed(1)} s`;
     } else if (data.type === 'fail') {
-      running = false;
+      setRunning(false);
       $('progress-text').textContent = 'The converter stopped: ' + data.text;
     }
   };
