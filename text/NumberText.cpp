@@ -11,7 +11,8 @@ namespace Text {
 namespace {
 
 // The digits that tell a double apart from every other, and where the point goes:
-// value = Digits * 10^Exponent, Digits without leading or trailing zeros.
+// value = Digits * 10^Exponent, Digits without leading or trailing zeros (17 at most, as {fmt}
+// writes at most 17 significant digits and 16 in all in its plain form).
 struct ShortestDigits {
     char Digits[20];
     int Count = 0;
