@@ -52,9 +52,13 @@ std::string PathText(const std::filesystem::path& path)
     return path.string();
 }
 
+// A terminal is a character device as well. emscripten's isatty holds for every standard
+// stream, redirected or not, while its fstat sees none of them: there, progress lines are never
+// drawn, rather than drawn into a file or a pipe.
 bool ErrorsAreTerminal()
 {
-    return isatty(STDERR_FILENO) == 1;
+    struct stat status {};
+    return isatty(STDERR_FILENO) == 1 && fstat(STDERR_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 // The entry's type as the folder's listing gave it, where the system gives one: no call per entry.

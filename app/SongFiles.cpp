@@ -59,7 +59,7 @@ std::vector<SongFiles::Item> SongFiles::List(const std::string& folder)
     }
     if (error)
         throw TscException("Could not read folder at " + folder);
-    std::ranges::sort(items, {}, &Item::Name);
+    std::sort(items.begin(), items.end(), [](const Item& left, const Item& right) { return left.Name < right.Name; });
     return items;
 }
 

@@ -66,7 +66,8 @@ void ReadEventLine(std::string_view line, OsuBeatmap& beatmap, std::vector<std::
     if (fields.empty())
         FailRead("[Events] Syntax error");
 
-    const auto kind = std::ranges::find(EventKinds, fields.front(), &_EventKind::FirstField);
+    const auto kind = std::find_if(std::begin(EventKinds), std::end(EventKinds),
+        [&](const _EventKind& candidate) { return candidate.FirstField == fields.front(); });
     if (kind == std::end(EventKinds))
         return;
     if (fields.size() != kind->FieldCount)

@@ -151,7 +151,8 @@ void ReadHitObjectLine(std::string_view line, OsuBeatmap& beatmap, HitObjectScra
 
     const std::uint64_t type = ReadUnsigned(fields[3]);
     const auto code = static_cast<std::uint8_t>(type);
-    const auto kind = std::ranges::find(HitObjectTypes, code, &_HitObjectType::Code);
+    const auto kind = std::find_if(std::begin(HitObjectTypes), std::end(HitObjectTypes),
+        [&](const _HitObjectType& candidate) { return candidate.Code == code; });
     if (kind == std::end(HitObjectTypes)) {
         std::string number;
         Text::AppendInteger(number, code);

@@ -1,9 +1,11 @@
 #include "osu/NumberReaders.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <fast_float/fast_float.h>
+
+#include <cmath>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <type_traits>
 
 namespace Osu::_Detail {
@@ -98,21 +100,6 @@ std::size_t FindRealEnd(std::string_view text, std::size_t begin)
     return i == exponentDigits ? none : i;
 }
 
-// Out of range: rare, so let strtod (the stream's own converter) decide between an underflow
-// (a zero or tiny value) and an overflow, which the stream turns into the largest finite value.
-double ReadOutOfRangeReal(std::string_view number)
-{
-    const std::string copy(number);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    constexpr double infinity = std::numeric_limits<double>::infinity();
-    constexpr double largest = std::numeric_limits<double>::max();
-    if (value == infinity)
-        return largest;
-    if (value == -infinity)
-        return -largest;
-    return value;
-}
-
 } // namespace
 
 std::int64_t ReadSignedInAnyForm(std::string_view text)
@@ -138,11 +125,13 @@ double ReadReal(std::string_view text)
     const char* const from = text.data() + first;
     const char* const to = text.data() + end;
     double value = 0.0;
-    const auto result = std::from_chars(from, to, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-        return ReadOutOfRangeReal(text.substr(begin, end - begin));
+    const auto result = fast_float::from_chars(from, to, value, fast_float::chars_format::general);
     if (result.ec != std::errc() || result.ptr != to)
         return 0.0;
+    // Rounded as the stream rounds, to zero or a denormal when tiny; but where the number
+    // overflows, the stream stores the largest finite value.
+    if (std::isinf(value))
+        return std::copysign(std::numeric_limits<double>::max(), value);
     return value;
 }
 

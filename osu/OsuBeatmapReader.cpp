@@ -211,12 +211,13 @@ void ReadKeyValueLine(std::string_view line, const _KeyValueSection& section, Os
     std::string_view value = colon == std::string_view::npos ? line : line.substr(colon + 1);
     value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
 
-    const auto rule = std::ranges::find(section.Keys, key, &_KeyRule::Key);
+    const auto rule = std::find_if(section.Keys.begin(), section.Keys.end(),
+        [&](const _KeyRule& candidate) { return candidate.Key == key; });
     if (rule != section.Keys.end()) {
         rule->Apply(beatmap, value);
         return;
     }
-    if (std::ranges::find(section.IgnoredKeys, key) != section.IgnoredKeys.end())
+    if (std::find(section.IgnoredKeys.begin(), section.IgnoredKeys.end(), key) != section.IgnoredKeys.end())
         return;
     FailRead(section.UnknownKey, key);
 }
@@ -291,7 +292,8 @@ _LineKind Classify(std::string_view line)
 _Section FindSection(std::string_view header)
 {
     const std::string_view name = header.substr(1, header.size() - 2);
-    const auto entry = std::ranges::find(SectionTable, name, &_SectionName::Name);
+    const auto entry = std::find_if(std::begin(SectionTable), std::end(SectionTable),
+        [&](const _SectionName& candidate) { return candidate.Name == name; });
     return entry == std::end(SectionTable) ? _Section::Header : entry->Section;
 }
 

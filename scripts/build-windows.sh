@@ -25,61 +25,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-packages=(g++-mingw-w64-x86-64-posix cmake make dpkg-dev xz-utils googletest nlohmann-json3-dev groff-base)
+packages=(g++-mingw-w64-x86-64-posix cmake make dpkg-dev xz-utils googletest nlohmann-json3-dev groff-base
+  libfast-float-dev libfmt-dev)
 [ $test = 1 ] && packages+=(wine wine64)
 bash scripts/install-deps.sh --only "${packages[@]}"
 
-# apt-get source needs a deb-src entry. Where there is none, one is added for each Debian
-# archive that the machine's deb entries name (Debian's own format, or the one-line one).
-add_deb_src() {
-  local list=/etc/apt/sources.list.d/tapscribe-deb-src
-  echo "Adding $list.*: the source packages of the machine's Debian archives"
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] && [ "$file" != "$list.sources" ] || continue
-    awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*debian/ {
-      sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file"
-  done > "$list.new"
-  mv "$list.new" "$list.sources"
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    sed -n '/debian/s/^deb /deb-src /p' > "$list.list"
-  apt-get update -qq
-}
+. scripts/debian-sources.sh
 
-# A Debian source package unpacked into DIR, once per build folder: fetched only while DIR
-# lacks the file FILE that shows it is there.
-fetch_source() { # PACKAGE DIR FILE
-  local package=$1 dir=$2 download=$2-download release
-  [ -f "$dir/$3" ] && return
-  if ! apt-get source --print-uris "$package" >/dev/null 2>&1; then
-    add_deb_src
-  fi
-  echo "Fetching Debian's $package source package"
-  # The newest version the archives list; where its files cannot be had (a mirror of the
-  # security archive may list an update whose files it lacks), the release's own.
-  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  get_source "$download" -qq "$package" >/dev/null 2>&1 ||
-    get_source "$download" -qq "$package/$release" >/dev/null 2>&1 ||
-    get_source "$download" "$package/$release"
-  rm -rf "$dir"
-  mv "$download"/*/ "$dir"
-  rm -rf "$download"
-}
-# apt-get source, with these arguments, into a new folder DIR.
-get_source() { # DIR ARGUMENT...
-  local download=$1
-  shift
-  rm -rf "$download" && mkdir -p "$download" && (cd "$download" && apt-get source "$@")
-}
-
-# Boost's sources, for Boost.Program_options.
-boost=$build/boost-source
-fetch_source boost1.74 "$boost" libs/program_options/src/cmdline.cpp
-# zlib's, with minizip in contrib/, for the zip reader.
-zlib=$build/zlib-source
-fetch_source zlib "$zlib" contrib/minizip/unzip.c
+fetch_library_sources "$build"
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$boost")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$zlib")" \
+  -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$build/boost-source")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
   -DTAPSCRIBE_LINUX_PROGRAM="$linux_program" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G ZIP >/dev/null)

@@ -3,7 +3,8 @@
 #   install-deps.sh [package...]          the Linux build's packages and these
 #   install-deps.sh --only package...     these alone
 set -eu
-needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev libminizip-dev zlib1g-dev "$@")
+needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev libminizip-dev zlib1g-dev
+  libfast-float-dev libfmt-dev "$@")
 if [ "${1:-}" = --only ]; then
   shift
   needed=("$@")

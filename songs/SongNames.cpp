@@ -25,7 +25,7 @@ bool IsDeviceName(std::string_view part)
         part.remove_suffix(1);
     const std::string folded = FoldedName(part);
     constexpr std::array<std::string_view, 6> Devices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
-    if (std::ranges::find(Devices, folded) != Devices.end())
+    if (std::find(Devices.begin(), Devices.end(), folded) != Devices.end())
         return true;
     const bool numbered = folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt"));
     return numbered && folded[3] >= '0' && folded[3] <= '9';
@@ -35,7 +35,7 @@ bool IsDeviceName(std::string_view part)
 // a song gives the same files everywhere (osu! itself runs on Windows, so no real song has them).
 bool HasUnsafeByte(std::string_view name)
 {
-    return std::ranges::any_of(name, [](char c) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F || std::string_view(":<>\"|?*").find(c) != std::string_view::npos;
     });

@@ -31,7 +31,8 @@ EntryIndex IndexEntries(const std::vector<SongEntry>& entries)
         if (IsMapName(*safe))
             index.Maps.push_back(entry);
     }
-    std::ranges::sort(index.Maps, {}, [&](std::size_t entry) -> const std::string& { return index.SafeNames[entry]; });
+    std::sort(index.Maps.begin(), index.Maps.end(),
+        [&](std::size_t left, std::size_t right) { return index.SafeNames[left] < index.SafeNames[right]; });
     return index;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace Tapscribe::Songs {
 
@@ -65,7 +66,7 @@ private:
         ++_Counts.SongsDone;
         // A song that failed as a whole has no map failure counted yet.
         _Counts.Failures += static_cast<std::size_t>(
-            std::ranges::count_if(report.Failures, [](const SongFailure& failure) { return failure.Map.empty(); }));
+            std::count_if(report.Failures.begin(), report.Failures.end(), [](const SongFailure& failure) { return failure.Map.empty(); }));
         _Finished[song] = std::move(report);
         for (; _Reported < _Tasks.size() && _Finished[_Reported]; ++_Reported) {
             _Observer.Reported(_Tasks[_Reported], *_Finished[_Reported]);
@@ -84,6 +85,29 @@ private:
     RunProgress _Counts;
 };
 
+// Threads joined when the list goes, thrown out of or not, as std::jthread would join them
+// (the C++ library of emscripten has no jthread).
+class JoinedThreads {
+public:
+    explicit JoinedThreads(std::size_t count) { _Threads.reserve(count); }
+    JoinedThreads(const JoinedThreads&) = delete;
+    JoinedThreads& operator=(const JoinedThreads&) = delete;
+    ~JoinedThreads()
+    {
+        for (std::thread& thread : _Threads)
+            thread.join();
+    }
+
+    template <typename Function>
+    void Start(Function function)
+    {
+        _Threads.emplace_back(std::move(function));
+    }
+
+private:
+    std::vector<std::thread> _Threads;
+};
+
 } // namespace
 
 void RunSongs(const std::vector<SongTask>& tasks, const SongEnvironment& environment, std::size_t jobs,
@@ -95,9 +119,9 @@ void RunSongs(const std::vector<SongTask>& tasks, const SongEnvironment& environ
         run.Work();
         return;
     }
-    std::vector<std::jthread> workers;
+    JoinedThreads workers(jobs);
     for (std::size_t job = 0; job < jobs; ++job)
-        workers.emplace_back([&run] { run.Work(); });
+        workers.Start([&run] { run.Work(); });
 }
 
 } // namespace Tapscribe::Songs

@@ -67,7 +67,7 @@ std::string FolderSource::ReadWhole(std::size_t entry)
 
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items)
 {
-    return static_cast<std::size_t>(std::ranges::count_if(items, [](const FileSystem::Item& item) {
+    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](const FileSystem::Item& item) {
         return item.Type == FileSystem::Kind::File && IsMapName(item.Name);
     }));
 }

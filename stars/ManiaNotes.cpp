@@ -71,7 +71,8 @@ class _Timing {
 public:
     explicit _Timing(const std::vector<Osu::OsuTimingPoint>& points) : _Points(points)
     {
-        std::ranges::stable_sort(_Points, {}, &Osu::OsuTimingPoint::Offset);
+        std::stable_sort(_Points.begin(), _Points.end(),
+            [](const Osu::OsuTimingPoint& left, const Osu::OsuTimingPoint& right) { return left.Offset < right.Offset; });
     }
 
     // The latest uninherited line at or before time; before the first, the first.
@@ -82,7 +83,8 @@ public:
             if (!point.Inherited)
                 found = &point;
         if (!found) {
-            const auto first = std::ranges::find(_Points, false, &Osu::OsuTimingPoint::Inherited);
+            const auto first = std::find_if(_Points.begin(), _Points.end(),
+                [](const Osu::OsuTimingPoint& point) { return !point.Inherited; });
             if (first == _Points.end())
                 return 1000.0;
             found = &*first;
@@ -111,9 +113,9 @@ public:
 private:
     std::span<const Osu::OsuTimingPoint> Until(double time) const
     {
-        const auto end = std::ranges::upper_bound(_Points, time, {},
-            [](const Osu::OsuTimingPoint& point) { return static_cast<double>(point.Offset); });
-        return {_Points.begin(), end};
+        const auto end = std::upper_bound(_Points.begin(), _Points.end(), time,
+            [](double at, const Osu::OsuTimingPoint& point) { return at < static_cast<double>(point.Offset); });
+        return {_Points.data(), static_cast<std::size_t>(end - _Points.begin())};
     }
 
     std::vector<Osu::OsuTimingPoint> _Points;
@@ -129,7 +131,7 @@ double SliderDistance(const Osu::OsuSlider& slider)
         points.emplace_back(node.X, node.Y);
     points.emplace_back(slider.EndNode.X, slider.EndNode.Y);
 
-    if (std::ranges::all_of(points, [&](const auto& point) { return point == points.front(); }))
+    if (std::all_of(points.begin(), points.end(), [&](const auto& point) { return point == points.front(); }))
         return 0.0;
     if (points[points.size() - 1] != points[points.size() - 2])
         return slider.Length;

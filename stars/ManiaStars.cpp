@@ -202,7 +202,7 @@ public:
     double Weighed()
     {
         Store();
-        std::ranges::sort(_Stored, std::greater<>());
+        std::sort(_Stored.begin(), _Stored.end(), std::greater<>());
         double sum = 0.0;
         double weight = 1.0;
         for (const double peak : _Stored) {

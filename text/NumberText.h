@@ -27,8 +27,13 @@ void AppendGeneral(std::string& text, double value, int significantDigits);
 // half. decimals is taken within 0 to 17.
 void AppendFixed(std::string& text, double value, int decimals);
 
-// The shortest text that reads back as the same double: 0.1 -> "0.1", 1e21 -> "1e+21".
-// NaN and infinities come out as "nan", "inf" and "-inf".
+// Every digit of a whole double, in plain form: 1e23 -> "99999999999999991611392".
+// infinity -> "inf", NaN -> "nan" or "-nan".
+void AppendWhole(std::string& text, double value);
+
+// The shortest text that reads back as the same double: 0.1 -> "0.1", 1e21 -> "1e+21";
+// the plain form where it is no longer than the exponent form: 1e4 -> "10000", 1e5 -> "1e+05".
+// NaN and infinities come out as "nan", "-nan", "inf" and "-inf".
 void AppendShortest(std::string& text, double value);
 
 } // namespace Text

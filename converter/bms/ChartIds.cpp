@@ -2,7 +2,7 @@
 
 #include "bms/BmsException.h"
 
-#include <charconv>
+#include "text/NumberText.h"
 
 namespace Tapscribe::_Detail {
 
@@ -11,9 +11,9 @@ namespace {
 // "1e+300" would not be the number: a whole double is written with all its digits.
 std::string WholeNumberText(double whole)
 {
-    char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
-    return std::string(digits, result.ptr);
+    std::string text;
+    Text::AppendWhole(text, whole);
+    return text;
 }
 
 } // namespace

@@ -2,19 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
+using Text::AppendFixed;
 using Text::AppendGeneral;
 using Text::AppendInteger;
 using Text::AppendShortest;
+using Text::AppendWhole;
 
 // The precisions of the BMS header tempo and of its data.
 constexpr int HeaderDigits = 6;
@@ -116,6 +122,101 @@ TEST(NumberText, ShortestReadsBackAsTheSameDouble)
         AppendShortest(text, c.value);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
+    }
+}
+
+// The writers make their own text on every system (the C++ library of emscripten has no
+// to_chars for doubles) and must give byte for byte what the standard library's to_chars gives,
+// with the buffers the writers once passed it: 64 characters for AppendFixed, which writes
+// nothing where they do not suffice.
+std::string StandardText(double value, std::chars_format format, int precision, std::size_t room)
+{
+    std::vector<char> digits(room);
+    const auto result = std::to_chars(digits.data(), digits.data() + room, value, format, precision);
+    return result.ec == std::errc() ? std::string(digits.data(), result.ptr) : std::string();
+}
+
+std::string StandardShortest(double value)
+{
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Counts the values on which a writer differs from to_chars, and shows the first few.
+class WriterCheck {
+public:
+    void Compare(double value, int precision)
+    {
+        std::string text;
+        AppendShortest(text, value);
+        Expect(text, StandardShortest(value), value, "shortest", precision);
+        text.clear();
+        AppendGeneral(text, value, precision);
+        Expect(text, StandardText(value, std::chars_format::general, precision, 40), value, "general", precision);
+        text.clear();
+        AppendFixed(text, value, precision);
+        Expect(text, StandardText(value, std::chars_format::fixed, precision, 64), value, "fixed", precision);
+        text.clear();
+        AppendWhole(text, value);
+        Expect(text, StandardText(value, std::chars_format::fixed, 0, 400), value, "whole", 0);
+    }
+
+    ~WriterCheck() { EXPECT_EQ(_Mismatches, 0) << "values written unlike to_chars"; }
+
+private:
+    void Expect(const std::string& actual, const std::string& expected, double value, const char* writer, int precision)
+    {
+        if (actual == expected)
+            return;
+        if (++_Mismatches <= 10)
+            ADD_FAILURE() << writer << " at " << precision << " of bits " << std::hex
+                          << std::bit_cast<std::uint64_t>(value) << ": \"" << actual << "\", to_chars \"" << expected << '"';
+    }
+
+    int _Mismatches = 0;
+};
+
+// The turns of each form: where the shortest form switches between plain and exponent forms,
+// whole numbers past 2^53 whose every digit is written, ties that round to even, the values
+// that have no digits, the ends of the double range.
+TEST(NumberText, WritersAgreeWithToCharsOnHardCases)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {
+        0.0, 1.0, 0.1, 0.3, 0.5, 1.5, 2.5, 0.125, 0.375, 9.5, 99.5, 174.9999999, 1.0 / 3.0, 2.0 / 3.0,
+        1e-3, 1e-4, 1.5e-4, 1234e-7, 1234e-8, 12345e-9, 1e4, 1e5, 12e5, 12e6, 123456e5, 1234567e5,
+        999999.5, 9999995, 0.00009999995, 1e15, 1e16, 1e17, 1e21, 1e22, 1e23, 9007199254740992.0,
+        9007199254740993.0, 0x1p60, 0x1p63, 0x1p64, 0x1p70, 123456789012345680000.0, 1152921504606847e5,
+        1.7976931348623157e308, DBL_MIN, DBL_TRUE_MIN, 2 * DBL_TRUE_MIN, DBL_MIN - DBL_TRUE_MIN, 1e-310,
+        5e-324, 1e300, 1e-300, 0x1.fffffffffffffp-1, 0x1.0000000000001p0, 1e-7, 5e-5, 0.0005,
+        infinity, nan,
+    };
+    WriterCheck check;
+    for (double value : values) {
+        for (int precision = 0; precision <= 17; ++precision) {
+            check.Compare(value, precision);
+            check.Compare(-value, precision);
+        }
+    }
+}
+
+// Random doubles of three kinds: any bit pattern (mostly huge or tiny), the short decimals that
+// charts hold (a few digits at a power of ten), and every fraction of a middling size.
+TEST(NumberText, WritersAgreeWithToCharsOnRandomDoubles)
+{
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<int> precisions(0, 17);
+    std::uniform_int_distribution<int> digitCounts(1, 17);
+    std::uniform_int_distribution<int> powers(-30, 30);
+    std::uniform_int_distribution<int> binaryPowers(-80, 80);
+    std::uniform_real_distribution<double> fractions(1.0, 2.0);
+    WriterCheck check;
+    for (int round = 0; round < 100000; ++round) {
+        check.Compare(std::bit_cast<double>(random()), precisions(random));
+        const std::uint64_t digits = random() % static_cast<std::uint64_t>(std::pow(10.0, digitCounts(random)));
+        check.Compare(static_cast<double>(digits) * std::pow(10.0, powers(random)), precisions(random));
+        check.Compare(std::ldexp(fractions(random), binaryPowers(random)), precisions(random));
     }
 }
 

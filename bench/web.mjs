@@ -1,0 +1,96 @@
+// The web page against the command line on one generated map, side by side in one run: the
+// native program and the page (headless chromium) take turns on the same .osu, given to each as
+// the page gives loose files, a song folder "beatmaps". bench/web.sh builds everything and calls
+// this with: URL PROGRAM MAP RUNS.
+//
+// Per run: the native program's wall time and peak memory (/usr/bin/time); the page's time
+// from the file given to the zip ready, the program's own run in the worker, and the peak
+// memory of the page's renderer process, which holds the worker.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const { chromium } = createRequire(path.join(repo, 'tests/web/package.json'))('playwright-core');
+const [url, program, map, runsText] = process.argv.slice(2);
+const runs = Number(runsText ?? 3);
+const MB = 1 << 20;
+
+// A copy, not a link: song mode follows no link inside a folder.
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tapscribe-bench-web-'));
+fs.mkdirSync(path.join(work, 'beatmaps'));
+fs.copyFileSync(map, path.join(work, 'beatmaps', path.basename(map)));
+
+function native() {
+  const report = path.join(work, 'time.txt');
+  fs.rmSync(path.join(work, 'out'), { recursive: true, force: true });
+  const started = process.hrtime.bigint();
+  const result = spawnSync('/usr/bin/time', ['-v', '-o', report, program, 'beatmaps', 'out', '--jobs', '1'], { cwd: work });
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  if (result.status !== 0 && result.status !== 1)
+    throw new Error(`tapscribe ended with ${result.status}: ${result.stderr}`);
+  const peak = Number(/Maximum resident set size \(kbytes\): (\d+)/.exec(fs.readFileSync(report, 'utf8'))[1]) * 1024;
+  return { seconds, peak };
+}
+
+// The highest peak resident size among the browser's renderer processes.
+function rendererPeak() {
+  let peak = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!command.includes('--type=renderer'))
+        continue;
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      peak = Math.max(peak, Number(/VmHWM:\s+(\d+)/.exec(status)[1]) * 1024);
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return peak;
+}
+
+async function page() {
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium' });
+  try {
+    const tab = await browser.newPage();
+    await tab.goto(url);
+    // From the file given to the zip ready, as a user waits: reading the file, compiling the
+    // program, the run, and the zip.
+    const started = performance.now();
+    await tab.setInputFiles('input[type=file]', map);
+    await tab.locator('#download[href^="blob:"]').waitFor({ timeout: 900_000 });
+    const seconds = (performance.now() - started) / 1000;
+    const program = Number(await tab.getAttribute('#songs > li', 'data-seconds'));
+    const status = await tab.getAttribute('#songs > li', 'data-status');
+    return { seconds, program, status, peak: rendererPeak() };
+  } finally {
+    await browser.close();
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const rows = [];
+for (let run = 0; run < runs; run++) {
+  const n = native();
+  const p = await page();
+  rows.push({ n, p });
+  console.error(`run ${run + 1}: native ${n.seconds.toFixed(2)} s, page ${p.seconds.toFixed(2)} s ` +
+    `(program ${p.program.toFixed(2)} s), page/native ${(p.seconds / n.seconds).toFixed(2)}`);
+}
+const nativeSeconds = median(rows.map((row) => row.n.seconds));
+const pageSeconds = median(rows.map((row) => row.p.seconds));
+const programSeconds = median(rows.map((row) => row.p.program));
+const ratio = median(rows.map((row) => row.p.seconds / row.n.seconds));
+const pagePeak = Math.max(...rows.map((row) => row.p.peak));
+const nativePeak = Math.max(...rows.map((row) => row.n.peak));
+console.log(`| map | native wall | page: file to zip | page: program run | page / native | native peak | page renderer peak |`);
+console.log(`|---|---|---|---|---|---|---|`);
+console.log(`| ${(fs.statSync(map).size / MB).toFixed(0)} MB | ${nativeSeconds.toFixed(2)} s | ${pageSeconds.toFixed(2)} s | ` +
+  `${programSeconds.toFixed(2)} s | ${ratio.toFixed(2)} | ${(nativePeak / MB).toFixed(0)} MB | ${(pagePeak / MB).toFixed(0)} MB |`);
+console.log(`goal: the page within 3 times the command line's time: ${ratio <= 3 ? 'met' : 'missed'} (${ratio.toFixed(2)})`);
+console.log(`goal: the page's memory below 1 GB: ${pagePeak < 1024 * MB ? 'met' : 'missed'} (${(pagePeak / MB).toFixed(0)} MB)`);
+fs.rmSync(work, { recursive: true, force: true });

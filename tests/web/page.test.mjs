@@ -1,0 +1,273 @@
+// The page in a real browser (Debian's chromium, headless): songs given through the file input
+// come back as a zip whose song folders, lines and status are the command line's own, compared
+// byte for byte with the native program run on the same input. tests/web/run.sh builds and
+// serves the page and sets the variables below.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const url = process.env.TAPSCRIBE_WEB_URL;
+const program = process.env.TAPSCRIBE_PROGRAM;
+const generate = process.env.TAPSCRIBE_GENERATE;
+const corpus = process.env.TAPSCRIBE_CORPUS_DIR ?? path.join(here, '../../../shared/corpus');
+const screenshots = process.env.TAPSCRIBE_SCREENSHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tapscribe-shots-'));
+const triangles = path.join(corpus, 'songs/cYsmix - triangles.osz');
+const haveTriangles = fs.existsSync(triangles);
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tapscribe-web-'));
+let browser;
+
+before(async () => {
+  assert.ok(url && program, 'TAPSCRIBE_WEB_URL and TAPSCRIBE_PROGRAM are set by tests/web/run.sh');
+  browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium' });
+});
+
+after(async () => {
+  await browser?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// A small file of the test's own, in the work folder.
+function makeFile(name, text) {
+  const file = path.join(work, 'made', name);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+// A Songs folder as osu! keeps one: an archive, and a song folder with a broken beatmap.
+function songsFolder() {
+  const folder = path.join(work, 'made', 'Songs');
+  fs.mkdirSync(path.join(folder, 'broken'), { recursive: true });
+  fs.copyFileSync(triangles, path.join(folder, path.basename(triangles)));
+  fs.copyFileSync(brokenBeatmap(), path.join(folder, 'broken', 'broken.osu'));
+  return folder;
+}
+
+// A mania beatmap whose timing points the reader refuses.
+const brokenBeatmap = () =>
+  makeFile('broken.osu',
+    'osu file format v14\n\n[General]\nMode: 3\n\n[Difficulty]\nCircleSize:4\n\n[TimingPoints]\nabc,def\n\n' +
+    '[HitObjects]\n64,192,100,1,0,0:0:0:0:\n');
+
+// Every file under folder: relative path -> bytes.
+function tree(folder, prefix = '', files = new Map()) {
+  if (!fs.existsSync(folder))
+    return files;
+  for (const name of fs.readdirSync(folder).sort()) {
+    const file = path.join(folder, name);
+    if (fs.statSync(file).isDirectory())
+      tree(file, prefix + name + '/', files);
+    else
+      files.set(prefix + name, fs.readFileSync(file));
+  }
+  return files;
+}
+
+function assertSameTree(actual, expected) {
+  assert.deepEqual([...actual.keys()], [...expected.keys()]);
+  for (const [name, bytes] of expected)
+    assert.ok(bytes.equals(actual.get(name)), `${name} differs from the command line's`);
+}
+
+// The native program on one song input as the page gives it: an archive or a folder by its
+// name, loose files in the folder "beatmaps". Returns its output folder's files, its standard error lines
+// and its exit status.
+function runNative(input, args) {
+  const run = fs.mkdtempSync(path.join(work, 'native-'));
+  const inputs = path.join(run, 'in');
+  fs.mkdirSync(inputs);
+  let name;
+  if (input.archive) {
+    name = path.basename(input.archive);
+    fs.copyFileSync(input.archive, path.join(inputs, name));
+  } else if (input.folder) {
+    name = path.basename(input.folder);
+    fs.cpSync(input.folder, path.join(inputs, name), { recursive: true });
+  } else {
+    name = 'beatmaps';
+    fs.mkdirSync(path.join(inputs, name));
+    for (const file of input.loose)
+      fs.copyFileSync(file, path.join(inputs, name, path.basename(file)));
+  }
+  const result = spawnSync(program, [name, path.join(run, 'out'), '--jobs', '1', ...args], { cwd: inputs });
+  const stderr = result.stderr.toString();
+  assert.ok(stderr.endsWith('\n'));
+  return { files: tree(path.join(run, 'out')), lines: stderr.slice(0, -1).split('\n'), status: result.status };
+}
+
+// Chooses the options on the page as a user would.
+async function chooseOptions(page, options) {
+  await page.check(`input[name="format"][value="${options.format ?? 'bmson'}"]`);
+  if (options.channels) {
+    await page.selectOption('#keymap', 'channels');
+    await page.fill('#channels', options.channels);
+  } else {
+    await page.selectOption('#keymap', options.keymap ?? '');
+  }
+  for (const id of ['no-bga', 'no-key-sounds', 'no-event-sounds'])
+    await page.setChecked('#' + id, (options.leaveOut ?? []).includes(id));
+}
+
+// Gives files to the page's first file input (or another: the folder picker), waits for the zip, and returns its files and the
+// line of each song: its name, summary, messages and exit status.
+async function convertInPage(page, files, input = 'input[type=file]') {
+  await page.setInputFiles(input, files);
+  const link = page.locator('#download[href^="blob:"]');
+  await link.waitFor({ timeout: 600_000 });
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  const zip = path.join(fs.mkdtempSync(path.join(work, 'page-')), 'songs.zip');
+  await download.saveAs(zip);
+  const unzipped = path.join(path.dirname(zip), 'songs');
+  // Python's zip reader checks every member's CRC, so a corrupt archive fails here.
+  execFileSync('python3', ['-m', 'zipfile', '-e', zip, unzipped]);
+  const songs = await page.$$eval('#songs > li', (items) =>
+    items.map((item) => ({
+      name: item.querySelector('.song-name').textContent,
+      summary: item.querySelector('.song-summary').textContent,
+      messages: [...item.querySelectorAll('.messages li')].map((line) => line.textContent),
+      status: Number(item.dataset.status),
+    })));
+  // The progress line's counts, without the time taken.
+  const progress = (await page.textContent('label[for="progress"]')).replace(/ — done in .*$/, '');
+  return { files: tree(unzipped), songs, progress };
+}
+
+// A song's line on the page as the program's standard error and status: the summary line, which
+// the page shows beside the song's name, goes back between the warnings and the errors, where
+// the program prints it.
+function asRun(song) {
+  const warnings = song.messages.filter((line) => !line.startsWith('tapscribe: [Error]'));
+  const errors = song.messages.slice(warnings.length);
+  return { lines: [...warnings, 'tapscribe: ' + song.summary, ...errors], status: song.status };
+}
+
+async function newPage(viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage({ viewport, acceptDownloads: true });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  await page.goto(url);
+  return { page, errors };
+}
+
+describe('the page converts as the command line does', { skip: !haveTriangles && 'no corpus' }, () => {
+  const cases = [
+    {
+      name: 'an archive, as bmson',
+      inputs: () => [{ archive: triangles }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 1 of 1, maps 2 of 2',
+    },
+    {
+      name: 'an archive, as .bms with channels typed in and sounds left out',
+      inputs: () => [{ archive: triangles }],
+      options: { format: 'bms', channels: '11 12, 14 15', leaveOut: ['no-key-sounds', 'no-bga'] },
+      args: ['--format', 'bms', '--key-map', '11', '12', '14', '15', '--no-bga', '--no-key-sounds'],
+    },
+    {
+      name: 'a 4-key map as .bms with a 7-key preset fails with the command line\'s error',
+      inputs: () => [{ archive: triangles }],
+      options: { format: 'bms', keymap: '--key-map-o2mania' },
+      args: ['--format', 'bms', '--key-map-o2mania'],
+    },
+    {
+      name: 'a broken beatmap shows its error line and the archive beside it still converts',
+      inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+    },
+    {
+      name: 'a picked Songs folder converts as the command line converts that folder',
+      inputs: () => [{ folder: songsFolder() }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+    },
+  ];
+  for (const { name, inputs, options, args, progress } of cases) {
+    test(name, async () => {
+      const { page, errors } = await newPage();
+      await chooseOptions(page, options);
+      const given = inputs();
+      const result = given[0].folder
+        ? await convertInPage(page, given[0].folder, '#folder')
+        : await convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose));
+      const expectedFiles = new Map();
+      const expectedSongs = [];
+      for (const input of given) {
+        const native = runNative(input, args);
+        for (const [file, bytes] of native.files)
+          expectedFiles.set(file, bytes);
+        expectedSongs.push({ lines: native.lines, status: native.status });
+      }
+      assertSameTree(result.files, new Map([...expectedFiles].sort(([a], [b]) => (a < b ? -1 : 1))));
+      assert.deepEqual(result.songs.map(asRun), expectedSongs);
+      // The counts come from the program's own progress line.
+      if (progress)
+        assert.equal(result.progress, progress);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+describe('the page', () => {
+  test('labels every control and reaches each by the keyboard', async () => {
+    const { page } = await newPage();
+    const unlabelled = await page.$$eval('input, select', (controls) =>
+      controls.filter((control) => !control.labels || control.labels.length === 0).map((control) => control.outerHTML));
+    assert.deepEqual(unlabelled, []);
+    await page.selectOption('#keymap', 'channels');
+    await page.focus('body');
+    const reached = [];
+    for (let press = 0; press < 8; press++) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.name));
+    }
+    assert.deepEqual(reached.slice(0, 8),
+      ['files', 'folder', 'format', 'keymap', 'channels', 'no-bga', 'no-key-sounds', 'no-event-sounds']);
+    await page.close();
+  });
+
+  test('stays responsive while a 100,000-note map converts', { skip: !generate && 'no generator' }, async () => {
+    const map = path.join(work, 'made', 'large.osu');
+    fs.mkdirSync(path.dirname(map), { recursive: true });
+    execFileSync(generate, ['100000', map]);
+    const { page, errors } = await newPage();
+    // A timer of the page's own: each tick's time, while the worker converts.
+    await page.evaluate(() => {
+      window.ticks = [];
+      setInterval(() => window.ticks.push(performance.now()), 50);
+    });
+    const result = await convertInPage(page, [map]);
+    const ticks = await page.evaluate(() => window.ticks);
+    const gaps = ticks.slice(1).map((tick, index) => tick - ticks[index]);
+    // The main thread never stopped for long: the conversion ran beside it.
+    assert.ok(ticks.length >= 3 && Math.max(...gaps) < 1000, `the page froze for ${Math.max(...gaps)} ms`);
+    const native = runNative({ loose: [map] }, ['--format', 'bmson']);
+    assertSameTree(result.files, native.files);
+    assert.deepEqual(result.songs.map(asRun), [{ lines: native.lines, status: native.status }]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('screenshots at both sizes, for a person to look at', { skip: !haveTriangles && 'no corpus' }, async () => {
+    for (const [label, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]]) {
+      const { page, errors } = await newPage(viewport);
+      await page.screenshot({ path: path.join(screenshots, `page-${label}-start.png`) });
+      await convertInPage(page, [triangles, brokenBeatmap()]);
+      await page.screenshot({ path: path.join(screenshots, `page-${label}-done.png`), fullPage: true });
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+  });
+});

@@ -1,0 +1,140 @@
+'use strict';
+// Runs the converter away from the page, so the page never freezes. Each song input is one run
+// of the command line's song mode, as `tapscribe NAME OUT` would run it: the input is written
+// into the program's in-memory file system, the program's standard error comes back as lines,
+// and OUT's song folders go into the zip.
+importScripts('tapscribe.js', 'zip.js');
+
+const Output = '/tmp/out';
+const Input = '/in';
+const ProgressLine = /^tapscribe: songs (\d+)\/(\d+), maps (\d+)\/(\d+), (\d+) failed/;
+const SummaryLine = /^tapscribe: (\d+ songs?: .*)$/;
+
+// Compiled once; each run gets a fresh instance, so that one song's memory is gone with it and
+// the program starts as the command line does, from nothing.
+let compiled = null;
+function program() {
+  // Compiled while it downloads where the server names its type; read whole otherwise.
+  compiled ??= WebAssembly.compileStreaming(fetch('tapscribe.wasm')).catch(() =>
+    fetch('tapscribe.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  return compiled;
+}
+
+async function instance(onError) {
+  const wasm = await program();
+  return createTapscribe({
+    noInitialRun: true,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((made) => receive(made));
+      return {};
+    },
+    print: (text) => onError(text, false),
+    errorBytes: onError,
+  });
+}
+
+// A file at path below folder, with the folders between.
+function writeFile(FS, folder, path, data) {
+  const parts = path.split('/');
+  for (const part of parts.slice(0, -1)) {
+    folder += '/' + part;
+    if (!FS.analyzePath(folder).exists)
+      FS.mkdir(folder);
+  }
+  // The file system takes the bytes as they are, with no copy: a large map is not held twice.
+  FS.writeFile(folder + '/' + parts[parts.length - 1], data, { canOwn: true });
+}
+
+// Every file under folder into the zip, its path relative to the folder, in a stable order.
+function zipTree(FS, folder, prefix, zip) {
+  for (const name of FS.readdir(folder).filter((n) => n !== '.' && n !== '..').sort()) {
+    const path = folder + '/' + name;
+    if (FS.isDir(FS.stat(path).mode))
+      zipTree(FS, path, prefix + name + '/', zip);
+    else
+      zip.add(prefix + name, FS.readFile(path));
+  }
+}
+
+async function runSong(item, index, args, totals, zip) {
+  postMessage({ type: 'start', index });
+  const lines = [];
+  let current = { songsDone: 0, songs: 1, mapsDone: 0, maps: 0, failures: 0 };
+  const report = () =>
+    postMessage({
+      type: 'progress',
+      progress: {
+        songsDone: totals.songsDone + current.songsDone,
+        songs: totals.songs + current.songs,
+        mapsDone: totals.mapsDone + current.mapsDone,
+        maps: totals.maps + current.maps,
+        failures: totals.failures + current.failures,
+      },
+    });
+  // A line that ends in a carriage return is the progress line, redrawn in place.
+  const onError = (text, inPlace) => {
+    if (inPlace) {
+      const match = ProgressLine.exec(text);
+      if (match) {
+        const [songsDone, songs, mapsDone, maps, failures] = match.slice(1).map(Number);
+        current = { songsDone, songs, mapsDone, maps, failures };
+        report();
+      }
+      return;
+    }
+    if (!text.trim())
+      return;
+    lines.push(text);
+    if (!SummaryLine.test(text))
+      postMessage({ type: 'line', index, text });
+  };
+
+  const module = await instance(onError);
+  const { FS } = module;
+  FS.mkdir(Input);
+  for (const entry of item.files)
+    writeFile(FS, Input, entry.path, new Uint8Array(await entry.file.arrayBuffer()));
+  FS.chdir(Input);
+  // The usual umask, as a shell sets it: emscripten starts with 0777, and the program's files,
+  // made with the permissions that the umask leaves, could not be read back.
+  module._umask(0o022);
+  const started = performance.now();
+  const status = module.callMain([item.name, Output, '--jobs', '1', ...args]);
+  const seconds = (performance.now() - started) / 1000;
+
+  const summary = lines.map((line) => SummaryLine.exec(line)).find(Boolean);
+  const warnings = lines.filter((line) => line.includes('[Warning]')).length;
+  if (FS.analyzePath(Output).exists)
+    zipTree(FS, Output, '', zip);
+  totals.songsDone += current.songsDone;
+  totals.songs += Math.max(current.songs, current.songsDone);
+  totals.mapsDone += current.mapsDone;
+  totals.maps += current.maps;
+  totals.failures += current.failures;
+  postMessage({ type: 'song', index, status, warnings, summary: summary ? summary[1] : '', seconds });
+}
+
+onmessage = async ({ data }) => {
+  if (data.type !== 'convert')
+    return;
+  const started = performance.now();
+  try {
+    const totals = { songsDone: 0, songs: 0, mapsDone: 0, maps: 0, failures: 0 };
+    const zip = new ZipBuilder();
+    for (let index = 0; index < data.items.length; index++) {
+      // Inputs not yet run count as one song each until their run tells.
+      const waiting = data.items.length - index - 1;
+      totals.songs += waiting;
+      await runSong(data.items[index], index, data.args, totals, zip);
+      totals.songs -= waiting;
+    }
+    postMessage({
+      type: 'progress',
+      progress: { ...totals },
+    });
+    postMessage({ type: 'done', zip: zip.finish(), seconds: (performance.now() - started) / 1000 });
+  } catch (error) {
+    const text = error && error.message ? error.message : String(error);
+    postMessage({ type: 'fail', text: error && error.code ? `${text} (${error.code})` : text });
+  }
+};
