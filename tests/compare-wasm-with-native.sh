@@ -2,9 +2,10 @@
 # The same output from the WebAssembly program under node as from the native one: every beatmap
 # of the shared corpus (../shared/corpus beside the repository, when it is there), of examples/
 # and of the golden cases, as .bms and as .bmson, then the song mode on an .osz archive and on a
-# Songs folder made of the corpus, with one job and with the default. Every file written,
-# standard output, standard error and exit status must be equal. Prints the time each program
-# took, and the ratio, over the corpus maps and over the big map if one is given.
+# Songs folder made of the corpus, with one job and with the default. Every file written and
+# its permissions, standard output, standard error and exit status must be equal. Prints the
+# time each program took, and the ratio, over the corpus maps and over the big map if one is
+# given.
 #
 #   compare-wasm-with-native.sh <native tapscribe> <tapscribe.js> [big map .osu]
 #
@@ -40,6 +41,7 @@ compare() { # NAME INPUT ARGUMENT...
   for system in native wasm; do
     rm -rf "${scratch:?}/$system" && mkdir -p "$scratch/$system" && cp -r "$input" "$scratch/$system/files"
     run "$system" "$@"
+    (cd "$scratch/$system/files" && find . -printf '%m %p\n' | sort) >"$scratch/$system/modes"
   done
   if ! diff -r "$scratch/native" "$scratch/wasm" >/dev/null; then
     echo "differs: $name"
