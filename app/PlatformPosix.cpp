@@ -20,11 +20,14 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A new file's mode as the umask leaves it, but never narrower than the owner's reading and
+// writing, which the temporary file already had: a chart its owner cannot open is of no use.
+// (WebAssembly's C library starts with a umask of 0777.)
 mode_t NewFileMode()
 {
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | 0600;
 }
 
 } // namespace

@@ -41,7 +41,9 @@ compare() { # NAME INPUT ARGUMENT...
   for system in native wasm; do
     rm -rf "${scratch:?}/$system" && mkdir -p "$scratch/$system" && cp -r "$input" "$scratch/$system/files"
     run "$system" "$@"
-    (cd "$scratch/$system/files" && find . -printf '%m %p\n' | sort) >"$scratch/$system/modes"
+    # Each file's type and its owner's permissions: WebAssembly's C library has no umask of the
+    # machine's, so the group's and others' may differ.
+    (cd "$scratch/$system/files" && find . -printf '%M %p\n' | cut -c1-4,11- | sort) >"$scratch/$system/modes"
   done
   if ! diff -r "$scratch/native" "$scratch/wasm" >/dev/null; then
     echo "differs: $name"

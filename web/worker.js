@@ -95,9 +95,6 @@ async function runSong(item, index, args, totals, zip) {
   for (const entry of item.files)
     writeFile(FS, Input, entry.path, new Uint8Array(await entry.file.arrayBuffer()));
   FS.chdir(Input);
-  // The usual umask, as a shell sets it: emscripten starts with 0777, and the program's files,
-  // made with the permissions that the umask leaves, could not be read back.
-  module._umask(0o022);
   const started = performance.now();
   const status = module.callMain([item.name, Output, '--jobs', '1', ...args]);
   const seconds = (performance.now() - started) / 1000;
