@@ -115,10 +115,28 @@ async function chooseOptions(page, options) {
     await page.setChecked('#' + id, (options.leaveOut ?? []).includes(id));
 }
 
-// Gives files to the page's first file input (or another: the folder picker), waits for the zip, and returns its files and the
-// line of each song: its name, summary, messages and exit status.
+// Drops files on the page's drop zone as a browser hands a drop to it: a DataTransfer of File
+// objects, made in the page from the files' bytes.
+async function dropFiles(page, files) {
+  const given = files.map((file) => ({ name: path.basename(file), bytes: fs.readFileSync(file).toString('base64') }));
+  const dataTransfer = await page.evaluateHandle((given) => {
+    const transfer = new DataTransfer();
+    for (const { name, bytes } of given)
+      transfer.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], name));
+    return transfer;
+  }, given);
+  await page.dispatchEvent('#drop', 'dragover', { dataTransfer });
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer });
+}
+
+// Gives files to the page's first file input (or another: the folder picker; or 'drop', the drop
+// zone), waits for the zip, and returns its files and the line of each song: its name, summary,
+// messages and exit status.
 async function convertInPage(page, files, input = 'input[type=file]') {
-  await page.setInputFiles(input, files);
+  if (input === 'drop')
+    await dropFiles(page, files);
+  else
+    await page.setInputFiles(input, files);
   const link = page.locator('#download[href^="blob:"]');
   await link.waitFor({ timeout: 600_000 });
   const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
@@ -186,6 +204,14 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
     },
     {
+      name: 'archives and beatmaps dropped on the page convert as when picked',
+      inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+      drop: true,
+    },
+    {
       name: 'a picked Songs folder converts as the command line converts that folder',
       inputs: () => [{ folder: songsFolder() }],
       options: {},
@@ -193,14 +219,15 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
     },
   ];
-  for (const { name, inputs, options, args, progress } of cases) {
+  for (const { name, inputs, options, args, progress, drop } of cases) {
     test(name, async () => {
       const { page, errors } = await newPage();
       await chooseOptions(page, options);
       const given = inputs();
       const result = given[0].folder
         ? await convertInPage(page, given[0].folder, '#folder')
-        : await convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose));
+        : await convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose),
+          drop ? 'drop' : undefined);
       const expectedFiles = new Map();
       const expectedSongs = [];
       for (const input of given) {
