@@ -65,7 +65,13 @@ std::vector<SongFiles::Item> SongFiles::List(const std::string& folder)
 
 void SongFiles::Read(const std::string& file, const Songs::ChunkSink& sink)
 {
-    std::ifstream input(Platform::FilePath(file), std::ios::binary);
+    // The stream reads a chunk at a time from the system: some standard libraries would
+    // otherwise read 4 kB at a time, which costs a call each where system calls are dear
+    // (WebAssembly's file system is JavaScript).
+    std::vector<char> streamBuffer(ChunkSize);
+    std::ifstream input;
+    input.rdbuf()->pubsetbuf(streamBuffer.data(), static_cast<std::streamsize>(streamBuffer.size()));
+    input.open(Platform::FilePath(file), std::ios::binary);
     if (!input.is_open())
         throw TscException("Could not open file at " + file);
     std::vector<char> buffer(ChunkSize);

@@ -4,8 +4,11 @@
 // this with: URL PROGRAM MAP RUNS.
 //
 // Per run: the native program's wall time and peak memory (/usr/bin/time); the page's time
-// from the file given to the zip ready, the program's own run in the worker, and the peak
-// memory of the page's renderer process, which holds the worker.
+// from the file given to the zip ready, by the page's own clock (from its change event to the
+// download link, as #download's data-seconds says) and by this script's (which adds the time
+// that the browser driver takes to hand a 70 MB file over); the program's own run in the
+// worker; and the peak memory of the page's renderer process, which holds the worker. The goal
+// is judged on the page's own clock: the driver's hand-over is not the page converting.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -63,10 +66,11 @@ async function page() {
     const started = performance.now();
     await tab.setInputFiles('input[type=file]', map);
     await tab.locator('#download[href^="blob:"]').waitFor({ timeout: 900_000 });
-    const seconds = (performance.now() - started) / 1000;
+    const driven = (performance.now() - started) / 1000;
+    const seconds = Number(await tab.getAttribute('#download', 'data-seconds'));
     const program = Number(await tab.getAttribute('#songs > li', 'data-seconds'));
     const status = await tab.getAttribute('#songs > li', 'data-status');
-    return { seconds, program, status, peak: rendererPeak() };
+    return { seconds, driven, program, status, peak: rendererPeak() };
   } finally {
     await browser.close();
   }
@@ -79,18 +83,20 @@ for (let run = 0; run < runs; run++) {
   const p = await page();
   rows.push({ n, p });
   console.error(`run ${run + 1}: native ${n.seconds.toFixed(2)} s, page ${p.seconds.toFixed(2)} s ` +
+    `(${p.driven.toFixed(2)} s by the driver) ` +
     `(program ${p.program.toFixed(2)} s), page/native ${(p.seconds / n.seconds).toFixed(2)}`);
 }
 const nativeSeconds = median(rows.map((row) => row.n.seconds));
 const pageSeconds = median(rows.map((row) => row.p.seconds));
+const drivenSeconds = median(rows.map((row) => row.p.driven));
 const programSeconds = median(rows.map((row) => row.p.program));
 const ratio = median(rows.map((row) => row.p.seconds / row.n.seconds));
 const pagePeak = Math.max(...rows.map((row) => row.p.peak));
 const nativePeak = Math.max(...rows.map((row) => row.n.peak));
-console.log(`| map | native wall | page: file to zip | page: program run | page / native | native peak | page renderer peak |`);
-console.log(`|---|---|---|---|---|---|---|`);
+console.log(`| map | native wall | page: file to zip | same, by the driver | page: program run | page / native | native peak | page renderer peak |`);
+console.log(`|---|---|---|---|---|---|---|---|`);
 console.log(`| ${(fs.statSync(map).size / MB).toFixed(0)} MB | ${nativeSeconds.toFixed(2)} s | ${pageSeconds.toFixed(2)} s | ` +
-  `${programSeconds.toFixed(2)} s | ${ratio.toFixed(2)} | ${(nativePeak / MB).toFixed(0)} MB | ${(pagePeak / MB).toFixed(0)} MB |`);
+  `${drivenSeconds.toFixed(2)} s | ${programSeconds.toFixed(2)} s | ${ratio.toFixed(2)} | ${(nativePeak / MB).toFixed(0)} MB | ${(pagePeak / MB).toFixed(0)} MB |`);
 console.log(`goal: the page within 3 times the command line's time: ${ratio <= 3 ? 'met' : 'missed'} (${ratio.toFixed(2)})`);
 console.log(`goal: the page's memory below 1 GB: ${pagePeak < 1024 * MB ? 'met' : 'missed'} (${(pagePeak / MB).toFixed(0)} MB)`);
 fs.rmSync(work, { recursive: true, force: true });

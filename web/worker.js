@@ -11,7 +11,8 @@ const ProgressLine = /^tapscribe: songs (\d+)\/(\d+), maps (\d+)\/(\d+), (\d+) f
 const SummaryLine = /^tapscribe: (\d+ songs?: .*)$/;
 
 // Compiled once; each run gets a fresh instance, so that one song's memory is gone with it and
-// the program starts as the command line does, from nothing.
+// the program starts as the command line does, from nothing. One instance is made ahead, from
+// the moment the page opens and again after each run, so that a run need not wait for it.
 let compiled = null;
 function program() {
   // Compiled while it downloads where the server names its type; read whole otherwise.
@@ -20,7 +21,10 @@ function program() {
   return compiled;
 }
 
-async function instance(onError) {
+// The run's handler of standard error: the instance is made before the run that it serves.
+let onError = () => {};
+
+async function instance() {
   const wasm = await program();
   return createTapscribe({
     noInitialRun: true,
@@ -29,8 +33,21 @@ async function instance(onError) {
       return {};
     },
     print: (text) => onError(text, false),
-    errorBytes: onError,
+    errorBytes: (text, inPlace) => onError(text, inPlace),
   });
+}
+
+let ready = null;
+function prepare() {
+  ready = instance();
+  // A failure is reported by the run that takes this instance.
+  ready.catch(() => {});
+}
+
+function takeInstance() {
+  const taken = ready ?? instance();
+  ready = null;
+  return taken;
 }
 
 // A file at path below folder, with the folders between.
@@ -45,6 +62,13 @@ function writeFile(FS, folder, path, data) {
   FS.writeFile(folder + '/' + parts[parts.length - 1], data, { canOwn: true });
 }
 
+// A file's bytes as the in-memory file system holds them, without the copy that FS.readFile
+// makes: a large chart would otherwise be held twice while it is zipped.
+function contentsOf(FS, path) {
+  const node = FS.lookupPath(path).node;
+  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+}
+
 // Every file under folder into the zip, its path relative to the folder, in a stable order.
 function zipTree(FS, folder, prefix, zip) {
   for (const name of FS.readdir(folder).filter((n) => n !== '.' && n !== '..').sort()) {
@@ -52,7 +76,7 @@ function zipTree(FS, folder, prefix, zip) {
     if (FS.isDir(FS.stat(path).mode))
       zipTree(FS, path, prefix + name + '/', zip);
     else
-      zip.add(prefix + name, FS.readFile(path));
+      zip.add(prefix + name, contentsOf(FS, path));
   }
 }
 
@@ -72,7 +96,7 @@ async function runSong(item, index, args, totals, zip) {
       },
     });
   // A line that ends in a carriage return is the progress line, redrawn in place.
-  const onError = (text, inPlace) => {
+  onError = (text, inPlace) => {
     if (inPlace) {
       const match = ProgressLine.exec(text);
       if (match) {
@@ -89,11 +113,14 @@ async function runSong(item, index, args, totals, zip) {
       postMessage({ type: 'line', index, text });
   };
 
-  const module = await instance(onError);
+  // The files are read while the instance is made.
+  const [module, contents] = await Promise.all([
+    takeInstance(),
+    Promise.all(item.files.map((entry) => entry.file.arrayBuffer())),
+  ]);
   const { FS } = module;
   FS.mkdir(Input);
-  for (const entry of item.files)
-    writeFile(FS, Input, entry.path, new Uint8Array(await entry.file.arrayBuffer()));
+  item.files.forEach((entry, at) => writeFile(FS, Input, entry.path, new Uint8Array(contents[at])));
   FS.chdir(Input);
   const started = performance.now();
   const status = module.callMain([item.name, Output, '--jobs', '1', ...args]);
@@ -103,6 +130,7 @@ async function runSong(item, index, args, totals, zip) {
   const warnings = lines.filter((line) => line.includes('[Warning]')).length;
   if (FS.analyzePath(Output).exists)
     zipTree(FS, Output, '', zip);
+  prepare();
   totals.songsDone += current.songsDone;
   totals.songs += Math.max(current.songs, current.songsDone);
   totals.mapsDone += current.mapsDone;
@@ -110,6 +138,8 @@ async function runSong(item, index, args, totals, zip) {
   totals.failures += current.failures;
   postMessage({ type: 'song', index, status, warnings, summary: summary ? summary[1] : '', seconds });
 }
+
+prepare();
 
 onmessage = async ({ data }) => {
   if (data.type !== 'convert')

@@ -212,6 +212,14 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       drop: true,
     },
     {
+      name: 'a second conversion on the same page converts as the first',
+      inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
+      options: {},
+      args: ['--format', 'bmson'],
+      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+      twice: true,
+    },
+    {
       name: 'a picked Songs folder converts as the command line converts that folder',
       inputs: () => [{ folder: songsFolder() }],
       options: {},
@@ -219,15 +227,19 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
     },
   ];
-  for (const { name, inputs, options, args, progress, drop } of cases) {
+  for (const { name, inputs, options, args, progress, drop, twice } of cases) {
     test(name, async () => {
       const { page, errors } = await newPage();
       await chooseOptions(page, options);
       const given = inputs();
-      const result = given[0].folder
-        ? await convertInPage(page, given[0].folder, '#folder')
-        : await convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose),
+      const convert = () => given[0].folder
+        ? convertInPage(page, given[0].folder, '#folder')
+        : convertInPage(page, given.flatMap((input) => input.archive ? [input.archive] : input.loose),
           drop ? 'drop' : undefined);
+      // The page keeps a program ready for the next run: a second run must start as clean.
+      if (twice)
+        await convert();
+      const result = await convert();
       const expectedFiles = new Map();
       const expectedSongs = [];
       for (const input of given) {
