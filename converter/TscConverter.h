@@ -37,16 +37,17 @@ public:
 
     enum class _NoteOrigin : std::int32_t { TimingPoint = 0, Event = 1, HitObject = 2 };
 
+    // Members widest first, so that a note takes 24 bytes: a large map lists millions.
     struct _Note {
-        std::uint8_t Channel = 0;
-        Bms::BmsReferenceId Id;
         // Time (ms) until positions are computed, then Position (measures).
         union {
             std::int32_t Time;
             double Position;
         };
-        _NoteOrigin Origin = _NoteOrigin::TimingPoint;
         std::uint64_t Index = 0;
+        _NoteOrigin Origin = _NoteOrigin::TimingPoint;
+        Bms::BmsReferenceId Id;
+        std::uint8_t Channel = 0;
 
         _Note() : Time(0) {}
     };
