@@ -52,7 +52,7 @@ std::shared_ptr<OsuHitObject> BuildSlider(_Fields fields, const _Extras&, HitObj
 {
     if (fields.size() < SliderMinFieldCount)
         FailRead(HitObjectSyntaxError);
-    auto slider = std::make_shared<OsuSlider>();
+    auto slider = HitObjectStore::Make<OsuSlider>(scratch.Objects);
 
     std::vector<std::string_view>& curve = scratch.CurvePieces;
     SplitFields(fields[5], '|', curve);
@@ -78,25 +78,25 @@ std::shared_ptr<OsuHitObject> BuildSlider(_Fields fields, const _Extras&, HitObj
     return slider;
 }
 
-std::shared_ptr<OsuHitObject> BuildCircle(_Fields, const _Extras&, HitObjectScratch&)
+std::shared_ptr<OsuHitObject> BuildCircle(_Fields, const _Extras&, HitObjectScratch& scratch)
 {
-    return std::make_shared<OsuCircle>();
+    return HitObjectStore::Make<OsuCircle>(scratch.Objects);
 }
 
-std::shared_ptr<OsuHitObject> BuildSpinner(_Fields fields, const _Extras&, HitObjectScratch&)
+std::shared_ptr<OsuHitObject> BuildSpinner(_Fields fields, const _Extras&, HitObjectScratch& scratch)
 {
     if (fields.size() < SpinnerFieldCount)
         FailRead(HitObjectSyntaxError);
-    auto spinner = std::make_shared<OsuSpinner>();
+    auto spinner = HitObjectStore::Make<OsuSpinner>(scratch.Objects);
     spinner->EndTime = static_cast<std::int32_t>(ReadSigned(fields[5]));
     return spinner;
 }
 
 // "64,192,1000,128,0,1500:0:0:0:70:kick.wav": the release time opens the last field, which
 // the caller has already cut into extras.
-std::shared_ptr<OsuHitObject> BuildHold(_Fields, const _Extras& extras, HitObjectScratch&)
+std::shared_ptr<OsuHitObject> BuildHold(_Fields, const _Extras& extras, HitObjectScratch& scratch)
 {
-    auto hold = std::make_shared<OsuHold>();
+    auto hold = HitObjectStore::Make<OsuHold>(scratch.Objects);
     hold->EndTime = static_cast<std::int32_t>(ReadSigned(extras.First));
     return hold;
 }

@@ -295,4 +295,33 @@ TEST(OsuBeatmapReader, SampleFileIsNullWithoutAName)
     EXPECT_EQ(*beatmap.HitObjects[2]->SampleFilename, "a");
 }
 
+// Objects are kept together, but each one lives as long as anything holds it: past its
+// beatmap, past a second read into that beatmap, and past the reader (the sanitizer build
+// reports any use after free). Enough objects of each kind fill several blocks.
+TEST(OsuBeatmapReader, ObjectsOutliveTheirBeatmap)
+{
+    std::string text = "[HitObjects]\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "64,192," + std::to_string(i) + ",1,0\n" + "64,192," + std::to_string(i) + ",128,0," +
+                std::to_string(i + 5) + ":0:0:0:0:\n" + "256,192," + std::to_string(i) + ",8,0," +
+                std::to_string(i + 9) + "\n" + "0,0," + std::to_string(i) + ",2,0,L|5:6,1,70\n";
+    std::vector<std::shared_ptr<Osu::OsuHitObject>> kept;
+    {
+        OsuBeatmapReader reader;
+        OsuBeatmap beatmap;
+        std::istringstream stream(text);
+        reader(stream, beatmap);
+        ASSERT_EQ(beatmap.HitObjects.size(), 12000u);
+        kept = {beatmap.HitObjects.front(), beatmap.HitObjects[5001], beatmap.HitObjects[10002],
+                beatmap.HitObjects.back()};
+        std::istringstream again("[HitObjects]\n1,2,3,1,0\n");
+        reader(again, beatmap);
+        ASSERT_EQ(beatmap.HitObjects.size(), 1u);
+    }
+    EXPECT_EQ(kept[0]->ToString(), "64,192,0,1,0,0:0:0:0:");
+    EXPECT_EQ(kept[1]->ToString(), "64,192,1250,128,0,1255:0:0:0:0:");
+    EXPECT_EQ(kept[2]->ToString(), "256,192,2500,8,0,2509,0:0:0:0:");
+    EXPECT_EQ(kept[3]->ToString(), "0,0,2999,2,0,L|5:6,1,70,0,0:0|0:0,0:0:0:0:");
+}
+
 } // namespace
