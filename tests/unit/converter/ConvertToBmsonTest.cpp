@@ -1,9 +1,8 @@
 #include "converter/TscException.h"
 #include "osu/OsuBeatmapReader.h"
+#include "unit/CorpusBeatmaps.h"
 #include "unit/converter/ConverterSupport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -182,16 +181,10 @@ TEST(ConvertToBmson, LevelIsTheRoundedStarRating)
         {"4k_hubris_meter7.osu", FourKeys(), 2},     // 1.55
         {"7k_circles_small.osu", sevenKeys, 2},      // 1.64
     };
-    const std::filesystem::path corpus = TAPSCRIBE_CORPUS_DIR;
-    if (!std::filesystem::is_directory(corpus))
-        GTEST_SKIP() << "no corpus at " << corpus;
-    for (const auto& c : cases) {
-        std::ifstream file(corpus / c.File, std::ios::binary);
-        ASSERT_TRUE(file.is_open()) << c.File;
-        Osu::OsuBeatmap beatmap;
-        Osu::_Detail::OsuBeatmapReader()(file, beatmap);
-        EXPECT_EQ(Converted(c.Settings, beatmap).Info.Level, c.Level) << c.File;
-    }
+    if (!TestSupport::HaveCorpus())
+        GTEST_SKIP() << "no corpus at " << TestSupport::CorpusDir();
+    for (const auto& c : cases)
+        EXPECT_EQ(Converted(c.Settings, TestSupport::ReadCorpusBeatmap(c.File)).Info.Level, c.Level) << c.File;
     EXPECT_EQ(Converted(FourKeys(), KeysAt120(4)).Info.Level, 0) << "a map without notes";
 }
 

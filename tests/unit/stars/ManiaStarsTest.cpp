@@ -2,11 +2,10 @@
 #include "osu/OsuBeatmapReader.h"
 #include "stars/ManiaNotes.h"
 #include "stars/ManiaStars.h"
+#include "unit/CorpusBeatmaps.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,14 +98,10 @@ TEST(ManiaStars, MatchesTheFiguresOfPublicMaps)
         {"4k_diffcalc_small.osu", 2.3493769750220914},
         {"4k_1638954_crlf_ks.osu", 3.358304846842773},
     };
-    const std::filesystem::path corpus = TAPSCRIBE_CORPUS_DIR;
-    if (!std::filesystem::is_directory(corpus))
-        GTEST_SKIP() << "no corpus at " << corpus;
-    for (const Case& c : cases) {
-        std::ifstream file(corpus / c.File, std::ios::binary);
-        ASSERT_TRUE(file.is_open()) << c.File;
-        EXPECT_NEAR(Stars::ManiaStarRating(Read(file)), c.Stars, Tolerance) << c.File;
-    }
+    if (!TestSupport::HaveCorpus())
+        GTEST_SKIP() << "no corpus at " << TestSupport::CorpusDir();
+    for (const Case& c : cases)
+        EXPECT_NEAR(Stars::ManiaStarRating(TestSupport::ReadCorpusBeatmap(c.File)), c.Stars, Tolerance) << c.File;
 }
 
 } // namespace
