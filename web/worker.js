@@ -69,14 +69,38 @@ function contentsOf(FS, path) {
   return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
 }
 
+// A zip member's CRC-32, by zlib's crc32 in the program, which reads archives with it: in
+// Chromium it is several times faster than one written in JavaScript. The bytes lie outside the
+// program's memory, so they pass through one buffer in it, a chunk at a time.
+const ChecksumChunk = 1 << 20;
+function checksum(module, bytes) {
+  const buffer = module._malloc(ChecksumChunk);
+  if (!buffer)
+    throw new Error('Out of memory');
+  try {
+    let crc = 0;
+    for (let at = 0; at < bytes.length; at += ChecksumChunk) {
+      const chunk = bytes.subarray(at, at + ChecksumChunk);
+      module.HEAPU8.set(chunk, buffer);
+      crc = module._crc32(crc, buffer, chunk.length);
+    }
+    return crc >>> 0;
+  } finally {
+    module._free(buffer);
+  }
+}
+
 // Every file under folder into the zip, its path relative to the folder, in a stable order.
-function zipTree(FS, folder, prefix, zip) {
+function zipTree(module, folder, prefix, zip) {
+  const { FS } = module;
   for (const name of FS.readdir(folder).filter((n) => n !== '.' && n !== '..').sort()) {
     const path = folder + '/' + name;
-    if (FS.isDir(FS.stat(path).mode))
-      zipTree(FS, path, prefix + name + '/', zip);
-    else
-      zip.add(prefix + name, contentsOf(FS, path));
+    if (FS.isDir(FS.stat(path).mode)) {
+      zipTree(module, path, prefix + name + '/', zip);
+    } else {
+      const bytes = contentsOf(FS, path);
+      zip.add(prefix + name, bytes, checksum(module, bytes));
+    }
   }
 }
 
@@ -129,7 +153,7 @@ async function runSong(item, index, args, totals, zip) {
   const summary = lines.map((line) => SummaryLine.exec(line)).find(Boolean);
   const warnings = lines.filter((line) => line.includes('[Warning]')).length;
   if (FS.analyzePath(Output).exists)
-    zipTree(FS, Output, '', zip);
+    zipTree(module, Output, '', zip);
   prepare();
   totals.songsDone += current.songsDone;
   totals.songs += Math.max(current.songs, current.songsDone);

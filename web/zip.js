@@ -4,52 +4,6 @@
 // the user's disk and is unpacked at once, most of a song is audio that deflate cannot shrink,
 // and deflating a large chart took longer than converting it.
 
-// CRC-32 eight bytes at a time (slicing by 8): table t holds the CRC of a byte followed by t
-// zero bytes. A large chart is check-summed three times faster than byte by byte.
-const CrcTables = (() => {
-  const tables = new Uint32Array(8 * 256);
-  for (let n = 0; n < 256; n++) {
-    let c = n;
-    for (let k = 0; k < 8; k++)
-      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    tables[n] = c >>> 0;
-  }
-  for (let t = 1; t < 8; t++) {
-    for (let n = 0; n < 256; n++) {
-      const previous = tables[(t - 1) * 256 + n];
-      tables[t * 256 + n] = (previous >>> 8) ^ tables[previous & 0xff];
-    }
-  }
-  return tables;
-})();
-
-// Words are read in the machine's order, which is little-endian on every browser's platform;
-// elsewhere the bytes go one by one.
-const LittleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
-
-function crc32(bytes) {
-  const t = CrcTables;
-  let crc = 0xffffffff;
-  let i = 0;
-  const byte = (value) => t[(crc ^ value) & 0xff] ^ (crc >>> 8);
-  if (LittleEndian && bytes.length >= 16) {
-    for (; (bytes.byteOffset + i) % 4 !== 0; i++)
-      crc = byte(bytes[i]);
-    const words = new Uint32Array(bytes.buffer, bytes.byteOffset + i, ((bytes.length - i) >>> 3) * 2);
-    for (let w = 0; w < words.length; w += 2) {
-      const low = words[w] ^ crc;
-      const high = words[w + 1];
-      crc = t[1792 + (low & 0xff)] ^ t[1536 + ((low >>> 8) & 0xff)] ^ t[1280 + ((low >>> 16) & 0xff)] ^
-        t[1024 + (low >>> 24)] ^ t[768 + (high & 0xff)] ^ t[512 + ((high >>> 8) & 0xff)] ^
-        t[256 + ((high >>> 16) & 0xff)] ^ t[high >>> 24];
-    }
-    i += words.length * 4;
-  }
-  for (; i < bytes.length; i++)
-    crc = byte(bytes[i]);
-  return (crc ^ 0xffffffff) >>> 0;
-}
-
 // MS-DOS date and time, as zip headers hold them.
 function dosDateTime(date) {
   const time = (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
@@ -61,7 +15,7 @@ const Utf8Names = 0x0800;
 const Stored = 0;
 const Limit = 0xffffffff; // no zip64: sizes and offsets of 32 bits
 
-// Files are added one by one, as each song's run ends.
+// Files are added one by one, as each song's run ends, each with its CRC-32 (see worker.js).
 class ZipBuilder {
   constructor(date = new Date()) {
     const { time, day } = dosDateTime(date);
@@ -73,9 +27,8 @@ class ZipBuilder {
     this.offset = 0;
   }
 
-  add(path, data) {
+  add(path, data, crc) {
     const name = new TextEncoder().encode(path);
-    const crc = crc32(data);
     if (this.offset + 30 + name.length + data.length > Limit)
       throw new Error('the song folders are too large for one zip (4 GB)');
     if (++this.count > 0xffff)
