@@ -5,25 +5,29 @@
 # the generator, serves the page on a free port, and installs chromium, /usr/bin/time and the
 # npm packages of tests/web where missing.
 #
-#   bench/web.sh [--build DIR] [--native-build DIR] [--notes N] [--runs N]
+#   bench/web.sh [--build DIR] [--native-build DIR] [--notes N] [--runs N] [--settle MS]
 #
 #   --build DIR          the page's build folder (default build-wasm)
 #   --native-build DIR   the native build folder (default build-bench)
 #   --notes N            notes in the generated map (default 2000000)
 #   --runs N             runs of each, taking turns (default 3)
+#   --settle MS          wait MS after the page has loaded before giving it the file
+#                        (default 0: at once, while the page still starts its program)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-wasm
 native=build-bench
 notes=2000000
 runs=3
+settle=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
     --native-build) native=$2; shift 2 ;;
     --notes) notes=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --settle) settle=$2; shift 2 ;;
+    *) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 
@@ -44,5 +48,5 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-node bench/web.mjs "http://127.0.0.1:$port/" "$(realpath "$native/tapscribe")" "$work/generated.osu" "$runs"
+node bench/web.mjs "http://127.0.0.1:$port/" "$(realpath "$native/tapscribe")" "$work/generated.osu" "$runs" "$settle"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

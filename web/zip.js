@@ -45,7 +45,9 @@ class ZipBuilder {
     local.setUint32(18, data.length, true);
     local.setUint32(22, data.length, true);
     local.setUint16(26, name.length, true);
-    this.parts.push(local.buffer, name, data);
+    // Each file's bytes go into a Blob of their own at once: the browser may keep a Blob on
+    // disk, so many songs need not all stay in the worker's memory until the zip is made.
+    this.parts.push(local.buffer, name, new Blob([data]));
 
     const entry = new DataView(new ArrayBuffer(46));
     entry.setUint32(0, 0x02014b50, true);
