@@ -176,6 +176,13 @@ async function newPage(viewport = { width: 1280, height: 800 }) {
 }
 
 describe('the page converts as the command line does', { skip: !haveTriangles && 'no corpus' }, () => {
+  // The archive beside a broken beatmap: one fails, the rest converts.
+  const archiveAndBroken = {
+    inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
+    options: {},
+    args: ['--format', 'bmson'],
+    progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+  };
   const cases = [
     {
       name: 'an archive, as bmson',
@@ -198,25 +205,16 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
     },
     {
       name: 'a broken beatmap shows its error line and the archive beside it still converts',
-      inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
-      options: {},
-      args: ['--format', 'bmson'],
-      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+      ...archiveAndBroken,
     },
     {
       name: 'archives and beatmaps dropped on the page convert as when picked',
-      inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
-      options: {},
-      args: ['--format', 'bmson'],
-      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+      ...archiveAndBroken,
       drop: true,
     },
     {
       name: 'a second conversion on the same page converts as the first',
-      inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
-      options: {},
-      args: ['--format', 'bmson'],
-      progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
+      ...archiveAndBroken,
       twice: true,
     },
     {
