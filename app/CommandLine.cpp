@@ -3,6 +3,9 @@
 #include "app/Platform.h"
 #include "converter/TscException.h"
 
+#include <boost/program_options.hpp>
+
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,61 +43,115 @@ std::vector<po::option> TakeAbsolutePath(std::vector<std::string>& args)
     return {positional};
 }
 
-} // namespace
+// Every option, for parsing; and the groups the help text shows. Made once, on first use, and
+// only read afterwards.
+struct Descriptions {
+    po::options_description All{"options", LineLength, MinDescriptionWidth};
+    po::options_description Visible{"Usage: tapscribe <input-file> [<output-file>] [options]", LineLength,
+                                    MinDescriptionWidth};
 
-po::options_description AllOptions("options", LineLength, MinDescriptionWidth);
-po::options_description VisibleOptions("Usage: tapscribe <input-file> [<output-file>] [options]", LineLength,
-                                       MinDescriptionWidth);
+    Descriptions()
+    {
+        po::options_description generic("generic options", LineLength, MinDescriptionWidth);
+        generic.add_options()
+            ("help", "show help message")
+            ("version,v", "show version information");
 
-void DefineOptions()
+        po::options_description configuration("configuration", LineLength, MinDescriptionWidth);
+        configuration.add_options()
+            ("bpm", po::value<double>(), "required by --no-timing-points, manually provide BPM value")
+            ("key-map,m", po::value<std::vector<int>>()->multitoken(), "customize key map by providing a channel ID sequence")
+            ("key-map-default", "use default BMS key definations")
+            ("key-map-o2mania", "use BMS key definations in O2Mania")
+            ("max-grid-size", po::value<int>()->default_value(192), "maximum grid partition size, [1, 255]")
+            ("meter", po::value<int>()->default_value(4), "required by --no-timing-points, manually provide meter value")
+            ("no-bga", "ignore BGAs")
+            ("no-event-sounds", "ignore background sounds")
+            ("no-inherited-timing-points", "ignore inherited timing points")
+            ("no-key-sounds", "ignore key sounds")
+            ("no-timing-points", "ignore timing points")
+            ("offset", po::value<double>()->default_value(0.5), "an offset value of all notes, [0, 1)");
+
+        po::options_description songs("songs: an .osz archive or a folder as input", LineLength, MinDescriptionWidth);
+        songs.add_options()
+            ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
+            ("jobs", po::value<int>(), "songs converted at once; by default one per core");
+
+        po::options_description rating("rating", LineLength, MinDescriptionWidth);
+        rating.add_options()
+            ("stars", "print the star rating and convert nothing");
+
+        po::options_description hidden("hidden options", LineLength, MinDescriptionWidth);
+        hidden.add_options()
+            ("input-file", po::value<std::string>(), "path to osu! beatmap file")
+            ("output-file", po::value<std::string>(), "path to BMS beatmap file");
+
+        All.add(generic).add(configuration).add(songs).add(rating).add(hidden);
+        Visible.add(generic).add(configuration).add(songs).add(rating);
+    }
+};
+
+const Descriptions& OptionDescriptions()
 {
-    po::options_description generic("generic options", LineLength, MinDescriptionWidth);
-    generic.add_options()
-        ("help", "show help message")
-        ("version,v", "show version information");
-
-    po::options_description configuration("configuration", LineLength, MinDescriptionWidth);
-    configuration.add_options()
-        ("bpm", po::value<double>(), "required by --no-timing-points, manually provide BPM value")
-        ("key-map,m", po::value<std::vector<int>>()->multitoken(), "customize key map by providing a channel ID sequence")
-        ("key-map-default", "use default BMS key definations")
-        ("key-map-o2mania", "use BMS key definations in O2Mania")
-        ("max-grid-size", po::value<int>()->default_value(192), "maximum grid partition size, [1, 255]")
-        ("meter", po::value<int>()->default_value(4), "required by --no-timing-points, manually provide meter value")
-        ("no-bga", "ignore BGAs")
-        ("no-event-sounds", "ignore background sounds")
-        ("no-inherited-timing-points", "ignore inherited timing points")
-        ("no-key-sounds", "ignore key sounds")
-        ("no-timing-points", "ignore timing points")
-        ("offset", po::value<double>()->default_value(0.5), "an offset value of all notes, [0, 1)");
-
-    po::options_description songs("songs: an .osz archive or a folder as input", LineLength, MinDescriptionWidth);
-    songs.add_options()
-        ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
-        ("jobs", po::value<int>(), "songs converted at once; by default one per core");
-
-    po::options_description rating("rating", LineLength, MinDescriptionWidth);
-    rating.add_options()
-        ("stars", "print the star rating and convert nothing");
-
-    po::options_description hidden("hidden options", LineLength, MinDescriptionWidth);
-    hidden.add_options()
-        ("input-file", po::value<std::string>(), "path to osu! beatmap file")
-        ("output-file", po::value<std::string>(), "path to BMS beatmap file");
-
-    AllOptions.add(generic).add(configuration).add(songs).add(rating).add(hidden);
-    VisibleOptions.add(generic).add(configuration).add(songs).add(rating);
+    static const Descriptions descriptions;
+    return descriptions;
 }
 
-po::variables_map ParseCommandLine(int argc, const char* const argv[])
+template <class Value>
+std::optional<Value> Given(const po::variables_map& options, const char* name)
 {
+    if (!options.count(name))
+        return std::nullopt;
+    return options[name].as<Value>();
+}
+
+ConversionOptions ConversionOptionsOf(const po::variables_map& options)
+{
+    ConversionOptions conversion;
+    conversion.KeyMap = Given<std::vector<int>>(options, "key-map").value_or(std::vector<int>{});
+    conversion.KeyMapO2Mania = options.count("key-map-o2mania") != 0;
+    conversion.KeyMapDefault = options.count("key-map-default") != 0;
+    conversion.MaxGridSize = options["max-grid-size"].as<int>();
+    conversion.NoBga = options.count("no-bga") != 0;
+    conversion.NoEventSounds = options.count("no-event-sounds") != 0;
+    conversion.NoInheritedTimingPoints = options.count("no-inherited-timing-points") != 0;
+    conversion.NoKeySounds = options.count("no-key-sounds") != 0;
+    conversion.NoTimingPoints = options.count("no-timing-points") != 0;
+    conversion.Bpm = Given<double>(options, "bpm");
+    conversion.Meter = options["meter"].as<int>();
+    conversion.Offset = options["offset"].as<double>();
+    return conversion;
+}
+
+CommandLine CommandLineOf(const po::variables_map& options)
+{
+    CommandLine line;
+    line.Help = options.count("help") != 0;
+    line.Version = options.count("version") != 0;
+    line.InputFile = Given<std::string>(options, "input-file");
+    line.OutputFile = Given<std::string>(options, "output-file");
+    line.Conversion = ConversionOptionsOf(options);
+    if (!options["format"].defaulted())
+        line.Format = options["format"].as<std::string>();
+    line.Jobs = Given<int>(options, "jobs");
+    line.Stars = options.count("stars") != 0;
+    return line;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
     po::positional_options_description positional;
     positional.add("input-file", 1).add("output-file", 1).add("key-map", -1);
 
     po::variables_map options;
     try {
-        po::store(po::command_line_parser(argc, argv)
-                      .options(AllOptions)
+        po::store(po::command_line_parser(static_cast<int>(argv.size()), argv.data())
+                      .options(OptionDescriptions().All)
                       .positional(positional)
                       .style(ParseStyle)
                       .extra_style_parser(TakeAbsolutePath)
@@ -104,7 +161,14 @@ po::variables_map ParseCommandLine(int argc, const char* const argv[])
     } catch (const po::error& error) {
         throw TscException(error.what());
     }
-    return options;
+    return CommandLineOf(options);
+}
+
+std::string HelpText()
+{
+    std::ostringstream text;
+    text << OptionDescriptions().Visible;
+    return text.str();
 }
 
 } // namespace Tapscribe

@@ -2,8 +2,9 @@
 
 #include "app/PrintedText.h"
 #include "app/Platform.h"
-#include "app/Settings.h"
+#include "app/RunTally.h"
 #include "app/SongFiles.h"
+#include "converter/Charts.h"
 #include "converter/TscException.h"
 #include "songs/SongFinder.h"
 #include "songs/SongNames.h"
@@ -12,36 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
-namespace po = boost::program_options;
 
 namespace Tapscribe {
 
 namespace {
-
-ChartFormat FormatOption(const po::variables_map& options)
-{
-    const std::string& format = options["format"].as<std::string>();
-    if (format == "bmson")
-        return ChartFormat::Bmson;
-    if (format == "bms")
-        return ChartFormat::Bms;
-    throw TscException("Format must be bms or bmson");
-}
-
-std::size_t JobsOption(const po::variables_map& options)
-{
-    if (!options.count("jobs"))
-        return std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = options["jobs"].as<int>();
-    if (jobs < 1)
-        throw TscException("Jobs must be at least 1");
-    return static_cast<std::size_t>(jobs);
-}
 
 // "Songs/" and "Songs" name one folder, whose songs are named "Songs/...".
 std::string WithoutTrailingSeparators(std::string path)
@@ -50,11 +29,6 @@ std::string WithoutTrailingSeparators(std::string path)
     while (path.size() > 1 && (path.back() == '/' || path.back() == native))
         path.pop_back();
     return path;
-}
-
-std::string Counted(std::size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string TimeText(double seconds)
@@ -95,32 +69,17 @@ public:
     void Reported(const Songs::SongTask& task, const Songs::SongReport& report) override
     {
         _ClearProgress();
-        ++_Songs;
-        _Charts += report.Charts;
-        _OtherModes += report.OtherModes;
-        _Copied += report.Copied;
-        _Warnings += report.Warnings.size();
-        for (const Songs::SongWarning& warning : report.Warnings) {
-            const std::string map = warning.Map.empty() ? "" : warning.Map + ": ";
-            std::cerr << "tapscribe: [Warning] " << PrintedText(task.Path + ": " + map + warning.Text) << '\n';
-        }
-        for (const Songs::SongFailure& failure : report.Failures) {
-            const std::string map = failure.Map.empty() ? "" : "/" + failure.Map;
-            _Failures.push_back(task.Path + map + ": " + failure.Message);
-        }
+        for (const std::string& line : _Tally.Add(task, report))
+            std::cerr << line << '\n';
     }
 
     int Finish()
     {
         _ClearProgress();
-        std::cerr << "tapscribe: " << Counted(_Songs, "song", "songs") << ": "
-                  << Counted(_Charts, "chart", "charts") << " written, "
-                  << Counted(_OtherModes, "map", "maps") << " of other modes skipped, " << _Failures.size()
-                  << " failed, " << Counted(_Copied, "file", "files") << " copied, "
-                  << Counted(_Warnings, "warning", "warnings") << '\n';
-        for (const std::string& failure : _Failures)
-            std::cerr << "tapscribe: [Error] " << PrintedText(failure) << '\n';
-        return _Failures.empty() ? 0 : 1;
+        std::cerr << "tapscribe: " << _Tally.Summary() << '\n';
+        for (const std::string& line : _Tally.FailureLines())
+            std::cerr << line << '\n';
+        return _Tally.Failed() ? 1 : 0;
     }
 
 private:
@@ -136,18 +95,14 @@ private:
     const std::chrono::steady_clock::time_point _Start;
     std::chrono::steady_clock::time_point _Drawn{};
     std::size_t _Shown = 0;
-    std::size_t _Songs = 0;
-    std::size_t _Charts = 0;
-    std::size_t _OtherModes = 0;
-    std::size_t _Copied = 0;
-    std::size_t _Warnings = 0;
-    std::vector<std::string> _Failures;
+    RunTally _Tally;
 };
 
-std::vector<Songs::SongTask> Tasks(SongFiles& files, const po::variables_map& options, const std::string& inputPath)
+std::vector<Songs::SongTask> Tasks(Songs::FileSystem& files, const SongModeOptions& options,
+                                   const std::string& inputPath)
 {
-    const bool toFolder = options.count("output-file") != 0;
-    const std::string output = toFolder ? WithoutTrailingSeparators(options["output-file"].as<std::string>()) : "";
+    const bool toFolder = options.Output.has_value();
+    const std::string output = toFolder ? WithoutTrailingSeparators(*options.Output) : "";
     const fs::path input = Platform::FilePath(inputPath);
     std::error_code unknown;
     if (fs::is_directory(input, unknown)) {
@@ -178,23 +133,39 @@ bool IsSongInput(const std::string& inputPath)
     return Songs::IsArchiveName(inputPath) || fs::is_directory(Platform::FilePath(inputPath), unknown);
 }
 
-int RunSongMode(const po::variables_map& options, const std::string& inputPath,
+SongModeOptions SongModeOptionsOf(const CommandLine& line)
+{
+    SongModeOptions options;
+    const std::optional<ChartFormat> format = FormatNamed(line.Format.value_or("bmson"));
+    if (!format)
+        throw TscException("Format must be bms or bmson");
+    options.Format = *format;
+    options.Jobs = std::max(1u, std::thread::hardware_concurrency());
+    if (line.Jobs) {
+        if (*line.Jobs < 1)
+            throw TscException("Jobs must be at least 1");
+        options.Jobs = static_cast<std::size_t>(*line.Jobs);
+    }
+    options.Output = line.OutputFile;
+    options.Conversion = line.Conversion;
+    return options;
+}
+
+void ConvertSongs(const SongModeOptions& options, const std::string& inputPath, Songs::FileSystem& files,
+                  Songs::RunObserver& observer)
+{
+    const std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
+    const Songs::SongEnvironment environment{files, options.Format, options.Conversion};
+    Songs::RunSongs(tasks, environment, options.Jobs, observer);
+}
+
+int RunSongMode(const CommandLine& line, const std::string& inputPath,
                 const std::function<void(std::uintmax_t size)>& beforeBeatmap)
 {
-    const ChartFormat format = FormatOption(options);
-    const std::size_t jobs = JobsOption(options);
+    const SongModeOptions options = SongModeOptionsOf(line);
     SongFiles files(beforeBeatmap);
-    const std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
-
-    // The options library's map is only read, but the settings are made one at a time all the
-    // same: nothing in it promises that reads from several threads are safe.
-    std::mutex settingsMutex;
-    const Songs::SongEnvironment environment{files, format, [&](std::uint8_t keyCount) {
-                                                 const std::lock_guard lock(settingsMutex);
-                                                 return MakeSettings(options, keyCount, format);
-                                             }};
     RunPrinter printer;
-    Songs::RunSongs(tasks, environment, jobs, printer);
+    ConvertSongs(options, inputPath, files, printer);
     return printer.Finish();
 }
 

@@ -7,7 +7,7 @@
 #include "converter/TscConverter.h"
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
-#include "osu/OsuBeatmapReader.h"
+#include "osu/ReadBeatmap.h"
 #include "stars/ManiaStars.h"
 #include "text/ViewStream.h"
 
@@ -58,7 +58,7 @@ Osu::OsuBeatmap Read(std::string_view text)
 {
     Text::ViewStream stream(text);
     Osu::OsuBeatmap beatmap;
-    Osu::_Detail::OsuBeatmapReader()(stream, beatmap);
+    Osu::ReadBeatmap(stream, beatmap);
     return beatmap;
 }
 

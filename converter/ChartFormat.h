@@ -1,20 +1,9 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 namespace Tapscribe {
 
-// The chart a run writes, chosen by the output's extension (lower case only).
+// The formats a chart is written in; converter/Charts.h has what each is called and how it
+// is made.
 enum class ChartFormat { Bms, Bmson };
-
-inline std::optional<ChartFormat> FormatOfOutput(std::string_view path)
-{
-    if (path.ends_with(".bms"))
-        return ChartFormat::Bms;
-    if (path.ends_with(".bmson"))
-        return ChartFormat::Bmson;
-    return std::nullopt;
-}
 
 } // namespace Tapscribe

@@ -34,7 +34,7 @@ void ReadEntries(SongSource& source, ChartFiles& chart)
         }
         if (size != source.Entries()[entry].Size)
             TapscribeFuzz::FuzzFinding("a member gave another number of bytes than it declares");
-        Osu::_Detail::DeclaredMode(head);
+        Osu::DeclaredMode(head);
     }
 }
 

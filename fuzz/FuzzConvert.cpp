@@ -23,7 +23,7 @@
 #include "converter/TscException.h"
 #include "fuzz/FuzzTarget.h"
 #include "osu/OsuBeatmap.h"
-#include "osu/OsuBeatmapReader.h"
+#include "osu/ReadBeatmap.h"
 #include "osu/OsuException.h"
 
 #include <array>
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data) + taken, size - taken));
     Osu::OsuBeatmap beatmap;
     try {
-        Osu::_Detail::OsuBeatmapReader()(stream, beatmap);
+        Osu::ReadBeatmap(stream, beatmap);
         // As the command line does: the key map may still not fit, which the converter reports.
         settings.KeyCount = Tapscribe::KeyCount(beatmap.CircleSize);
         const Tapscribe::TscConverter converter(settings);

@@ -2,7 +2,7 @@
 // Anything else escaping (another exception type, a sanitizer report, a hang) is a finding.
 #include "fuzz/FuzzTarget.h"
 #include "osu/OsuBeatmap.h"
-#include "osu/OsuBeatmapReader.h"
+#include "osu/ReadBeatmap.h"
 #include "osu/OsuException.h"
 
 #include <sstream>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
     Osu::OsuBeatmap beatmap;
     try {
-        Osu::_Detail::OsuBeatmapReader()(stream, beatmap);
+        Osu::ReadBeatmap(stream, beatmap);
     } catch (const Osu::OsuException&) {
     }
     return 0;

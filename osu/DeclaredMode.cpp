@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Osu::_Detail {
+namespace Osu {
 
 std::uint8_t DeclaredMode(std::string_view beatmapText)
 {
@@ -25,9 +25,9 @@ std::uint8_t DeclaredMode(std::string_view beatmapText)
             continue;
         std::string_view value = line.substr(colon + 1);
         value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-        mode = static_cast<std::uint8_t>(ReadUnsigned(value));
+        mode = static_cast<std::uint8_t>(_Detail::ReadUnsigned(value));
     }
     return mode;
 }
 
-} // namespace Osu::_Detail
+} // namespace Osu

@@ -1,4 +1,5 @@
 #include "osu/OsuBeatmapReader.h"
+#include "osu/ReadBeatmap.h"
 
 #include "osu/EventLines.h"
 #include "osu/FieldSplitter.h"
@@ -345,3 +346,12 @@ std::istream& OsuBeatmapReader::operator()(std::istream& stream, OsuBeatmap& bea
 }
 
 } // namespace Osu::_Detail
+
+namespace Osu {
+
+void ReadBeatmap(std::istream& stream, OsuBeatmap& beatmap)
+{
+    _Detail::OsuBeatmapReader()(stream, beatmap);
+}
+
+} // namespace Osu

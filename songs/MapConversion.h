@@ -1,18 +1,12 @@
 #pragma once
 
 #include "converter/ChartFormat.h"
-#include "converter/TscConverterSettings.h"
+#include "converter/ConversionOptions.h"
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace Tapscribe::Songs {
-
-// The settings of a chart for the beatmap's key count; raises the project's exceptions for
-// options that do not fit it, which fail only that beatmap.
-using SettingsMaker = std::function<TscConverterSettings(std::uint8_t keyCount)>;
 
 struct MapOutcome {
     enum class Kind { Chart, OtherMode, Failed };
@@ -23,6 +17,6 @@ struct MapOutcome {
 
 // One beatmap's text into a chart, exactly as a single run writes it; a beatmap of another
 // mode than mania is only recognised. The text is let go once read.
-MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const SettingsMaker& makeSettings);
+MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options);
 
 } // namespace Tapscribe::Songs

@@ -5,6 +5,8 @@
 #include "songs/SongSources.h"
 #include "songs/ZipArchive.h"
 
+#include "converter/Charts.h"
+
 #include <memory>
 #include <set>
 
@@ -16,11 +18,6 @@ struct Chart {
     std::string Name;
     std::string Text;
 };
-
-std::string Extension(ChartFormat format)
-{
-    return format == ChartFormat::Bmson ? ".bmson" : ".bms";
-}
 
 std::unique_ptr<SongSource> OpenSource(const SongTask& task, FileSystem& files)
 {
@@ -77,11 +74,11 @@ public:
             const std::string& name = index.SafeNames[map];
             MapOutcome outcome;
             if (const auto failure = FailureOf([&] {
-                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.MakeSettings);
+                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options);
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
-                charts.push_back({ChartName(name, Extension(_Environment.Format)), std::move(outcome.Text)});
+                charts.push_back({ChartName(name, std::string(ExtensionOf(_Environment.Format))), std::move(outcome.Text)});
                 uses.push_back({name, std::move(outcome.Files)});
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;

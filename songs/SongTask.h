@@ -1,6 +1,7 @@
 #pragma once
 
 #include "converter/ChartFormat.h"
+#include "converter/ConversionOptions.h"
 #include "songs/FileSystem.h"
 #include "songs/MapConversion.h"
 #include "songs/SongPlan.h"
@@ -42,12 +43,12 @@ struct SongReport {
     std::vector<SongFailure> Failures;
 };
 
-// What every song of a run shares. MakeSettings is called from several threads at once when
-// songs run in parallel.
+// What every song of a run shares; only read, from several threads at once when songs run in
+// parallel.
 struct SongEnvironment {
     FileSystem& Files;
     ChartFormat Format = ChartFormat::Bmson;
-    SettingsMaker MakeSettings;
+    ConversionOptions Options;
 };
 
 // Told of each beatmap as a song finds and converts them.

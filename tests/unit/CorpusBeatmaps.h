@@ -1,7 +1,7 @@
 #pragma once
 
 #include "osu/OsuBeatmap.h"
-#include "osu/OsuBeatmapReader.h"
+#include "osu/ReadBeatmap.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ inline Osu::OsuBeatmap ReadCorpusBeatmap(const char* file)
         ADD_FAILURE() << "cannot open " << file;
         return beatmap;
     }
-    Osu::_Detail::OsuBeatmapReader()(input, beatmap);
+    Osu::ReadBeatmap(input, beatmap);
     return beatmap;
 }
 

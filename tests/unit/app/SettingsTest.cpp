@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Platform.h"
-#include "app/Settings.h"
+#include "converter/ConversionSettings.h"
 #include "converter/TscException.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +10,15 @@
 
 namespace {
 
-namespace po = boost::program_options;
-
-po::variables_map Parse(std::vector<std::string> arguments)
+Tapscribe::CommandLine Parse(std::vector<std::string> arguments)
 {
-    static const bool defined = (Tapscribe::DefineOptions(), true);
-    (void)defined;
     arguments.insert(arguments.begin(), "tapscribe");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    return Tapscribe::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    return Tapscribe::ParseCommandLine(arguments);
 }
 
 Tapscribe::TscConverterSettings Settings(std::vector<std::string> arguments, std::uint8_t keyCount = 7)
 {
-    return Tapscribe::MakeSettings(Parse(std::move(arguments)), keyCount);
+    return Tapscribe::MakeSettings(Parse(std::move(arguments)).Conversion, keyCount);
 }
 
 TEST(Settings, DefaultsOfAPlainRun)
@@ -120,22 +113,22 @@ TEST(Settings, RejectedValuesInTheOrderTheyAreTested)
 
 TEST(CommandLine, SlashOptionsAndTheEndOfOptions)
 {
-    EXPECT_EQ(Parse({"a.osu", "/m", "11"})["key-map"].as<std::vector<int>>(), std::vector<int>{11});
-    EXPECT_EQ(Parse({"a.osu", "/m", "11", "12", "13"})["key-map"].as<std::vector<int>>(),
+    EXPECT_EQ(Parse({"a.osu", "/m", "11"}).Conversion.KeyMap, std::vector<int>{11});
+    EXPECT_EQ(Parse({"a.osu", "/m", "11", "12", "13"}).Conversion.KeyMap,
               (std::vector<int>{11, 12, 13}));
-    EXPECT_EQ(Parse({"a.osu", "/m11"})["key-map"].as<std::vector<int>>(), std::vector<int>{11});
-    EXPECT_EQ(Parse({"/v"}).count("version"), 1u);
-    EXPECT_EQ(Parse({"--", "/v"})["input-file"].as<std::string>(), "/v");
-    EXPECT_EQ(Parse({"--", "-v.osu"})["input-file"].as<std::string>(), "-v.osu");
-    EXPECT_EQ(Parse({"a.osu", "--output-file", "/tmp/o.bms"})["output-file"].as<std::string>(), "/tmp/o.bms");
+    EXPECT_EQ(Parse({"a.osu", "/m11"}).Conversion.KeyMap, std::vector<int>{11});
+    EXPECT_EQ(Parse({"/v"}).Version, true);
+    EXPECT_EQ(Parse({"--", "/v"}).InputFile.value_or(""), "/v");
+    EXPECT_EQ(Parse({"--", "-v.osu"}).InputFile.value_or(""), "-v.osu");
+    EXPECT_EQ(Parse({"a.osu", "--output-file", "/tmp/o.bms"}).OutputFile.value_or(""), "/tmp/o.bms");
 }
 
 TEST(CommandLine, WindowsPathsArePositional)
 {
     const auto paths = Parse({"C:\\Songs\\1 a\\a.osu", "D:/out/b.bms"});
-    EXPECT_EQ(paths["input-file"].as<std::string>(), "C:\\Songs\\1 a\\a.osu");
-    EXPECT_EQ(paths["output-file"].as<std::string>(), "D:/out/b.bms");
-    EXPECT_EQ(Parse({"\\\\server\\share\\c.osu"})["input-file"].as<std::string>(), "\\\\server\\share\\c.osu");
+    EXPECT_EQ(paths.InputFile.value_or(""), "C:\\Songs\\1 a\\a.osu");
+    EXPECT_EQ(paths.OutputFile.value_or(""), "D:/out/b.bms");
+    EXPECT_EQ(Parse({"\\\\server\\share\\c.osu"}).InputFile.value_or(""), "\\\\server\\share\\c.osu");
 }
 
 TEST(CommandLine, AbsolutePathsArePositionalWhileSlashOptionsStayOptions)
@@ -143,9 +136,9 @@ TEST(CommandLine, AbsolutePathsArePositionalWhileSlashOptionsStayOptions)
     if (!Tapscribe::Platform::SlashBeginsPath)
         GTEST_SKIP() << "a path that begins with \"/\" is POSIX's; on Windows \"/m...\" is the option";
     const auto paths = Parse({"/home/me/song.osu", "/mnt/x.bms"});
-    EXPECT_EQ(paths["input-file"].as<std::string>(), "/home/me/song.osu");
-    EXPECT_EQ(paths["output-file"].as<std::string>(), "/mnt/x.bms");
-    EXPECT_EQ(Parse({"/x.osu"})["input-file"].as<std::string>(), "/x.osu");
+    EXPECT_EQ(paths.InputFile.value_or(""), "/home/me/song.osu");
+    EXPECT_EQ(paths.OutputFile.value_or(""), "/mnt/x.bms");
+    EXPECT_EQ(Parse({"/x.osu"}).InputFile.value_or(""), "/x.osu");
 }
 
 } // namespace

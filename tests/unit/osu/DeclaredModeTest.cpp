@@ -23,7 +23,7 @@ TEST(DeclaredMode, ReadsTheGeneralSectionsKeyAsTheReaderDoes)
         {"\xff\xfe[\0G\0", 0},                         // UTF-16: nothing to read
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Osu::_Detail::DeclaredMode(c.Text), c.Mode) << c.Text;
+        EXPECT_EQ(Osu::DeclaredMode(c.Text), c.Mode) << c.Text;
 }
 
 } // namespace

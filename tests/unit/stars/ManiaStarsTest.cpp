@@ -1,5 +1,5 @@
 #include "osu/OsuBeatmap.h"
-#include "osu/OsuBeatmapReader.h"
+#include "osu/ReadBeatmap.h"
 #include "stars/ManiaNotes.h"
 #include "stars/ManiaStars.h"
 #include "unit/CorpusBeatmaps.h"
@@ -17,7 +17,7 @@ constexpr double Tolerance = 1e-9;
 Osu::OsuBeatmap Read(std::istream& text)
 {
     Osu::OsuBeatmap beatmap;
-    Osu::_Detail::OsuBeatmapReader()(text, beatmap);
+    Osu::ReadBeatmap(text, beatmap);
     return beatmap;
 }
 

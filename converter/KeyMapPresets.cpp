@@ -1,4 +1,4 @@
-#include "app/KeyMapPresets.h"
+#include "converter/KeyMapPresets.h"
 
 #include "converter/Channels.h"
 

@@ -1,4 +1,4 @@
-#include "app/BmsonLayouts.h"
+#include "converter/BmsonLayouts.h"
 
 #include "converter/TscException.h"
 

@@ -1,0 +1,137 @@
+#include "app/Program.h"
+
+#include "app/CommandLine.h"
+#include "app/OutputFile.h"
+#include "app/Platform.h"
+#include "app/PrintedText.h"
+#include "app/SongMode.h"
+#include "converter/Charts.h"
+#include "converter/ConversionSettings.h"
+#include "converter/HitObjectsRequired.h"
+#include "converter/KeyCount.h"
+#include "converter/TscException.h"
+#include "osu/OsuBeatmap.h"
+#include "osu/ReadBeatmap.h"
+#include "songs/Failure.h"
+#include "stars/ManiaStars.h"
+#include "text/NumberText.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace Tapscribe {
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+void OpenInput(std::ifstream& input, const std::string& path)
+{
+    // Binary: the reader takes CR LF line ends itself, so a Windows build reads a beatmap
+    // exactly as a POSIX one does (text mode there would also end the file at a Ctrl-Z byte).
+    const std::filesystem::path file = Platform::FilePath(path);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(file, ignored))
+        input.open(file, std::ios::binary);
+    if (!input.is_open() || input.fail())
+        throw TscException("Could not open file at " + path);
+}
+
+std::string OutputPath(const CommandLine& line, const std::string& inputPath)
+{
+    return line.OutputFile.value_or(inputPath.substr(0, inputPath.size() - 4) + ".bms");
+}
+
+void TellSize(const BeatmapSizeHook& beforeBeatmap, const std::string& inputPath)
+{
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(Platform::FilePath(inputPath), unknown);
+    if (!unknown && beforeBeatmap)
+        beforeBeatmap(size);
+}
+
+// The beatmap of a run, never destroyed: a large one holds millions of objects, and freeing
+// them one by one takes longer than the system takes to reclaim the memory of the ending
+// process. It stays reachable, so leak checkers do not count it; a further run reads over it.
+Osu::OsuBeatmap& KeptBeatmap()
+{
+    static Osu::OsuBeatmap* const beatmap = new Osu::OsuBeatmap;
+    return *beatmap;
+}
+
+int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const BeatmapSizeHook& beforeBeatmap)
+{
+    // One beatmap's chart takes its format from the output's extension.
+    if (line.Jobs || line.Format)
+        throw TscException("--format and --jobs are for songs: an .osz archive or a folder");
+    std::ifstream input;
+    OpenInput(input, inputPath);
+
+    const std::string outputPath = OutputPath(line, inputPath);
+    const std::optional<ChartFormat> format = FormatOfOutput(outputPath);
+    if (!format)
+        throw TscException("Output file type must be .bms");
+    // --stars reads the beatmap as a conversion would, and writes no chart.
+    std::optional<OutputFile> output;
+    if (!line.Stars)
+        output.emplace(outputPath);
+
+    TellSize(beforeBeatmap, inputPath);
+    Osu::OsuBeatmap& beatmap = KeptBeatmap();
+    Osu::ReadBeatmap(input, beatmap);
+    if (input.bad())
+        throw TscException("Could not read file at " + inputPath);
+    if (line.Stars) {
+        // The options are checked as for a conversion.
+        MakeSettings(line.Conversion, KeyCount(beatmap.CircleSize), *format);
+        std::string stars;
+        Text::AppendFixed(stars, Stars::ManiaStarRating(beatmap), 2);
+        std::cout << stars << '\n';
+        return 0;
+    }
+    output->Commit(MakeChart(beatmap, line.Conversion, *format, &std::cout).Text);
+    return 0;
+}
+
+int Run(const std::vector<std::string>& arguments, const BeatmapSizeHook& beforeBeatmap)
+{
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.Help) {
+        std::cout << HelpText() << '\n';
+        return 0;
+    }
+    if (line.Version) {
+        std::cout << "tapscribe version v0.0.1-alpha\n";
+        return 0;
+    }
+    if (!line.InputFile)
+        throw TscException("No input file");
+    const std::string& inputPath = *line.InputFile;
+    if (EndsWith(inputPath, ".osu"))
+        return RunOneBeatmap(line, inputPath, beforeBeatmap);
+    if (!IsSongInput(inputPath))
+        throw TscException("Input file type must be .osu");
+    // A song holds many beatmaps, and a rating is one beatmap's.
+    if (line.Stars)
+        throw TscException("--stars is for one .osu beatmap");
+    return RunSongMode(line, inputPath, beforeBeatmap);
+}
+
+} // namespace
+
+int RunProgram(const std::vector<std::string>& arguments, const BeatmapSizeHook& beforeBeatmap)
+{
+    int status = 1;
+    if (const auto failure = Songs::FailureOf([&] { status = Run(arguments, beforeBeatmap); })) {
+        std::cerr << "tapscribe: [Error] " << PrintedText(*failure) << '\n';
+        return 1;
+    }
+    return status;
+}
+
+} // namespace Tapscribe

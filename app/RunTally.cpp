@@ -1,0 +1,50 @@
+#include "app/RunTally.h"
+
+#include "app/PrintedText.h"
+
+namespace Tapscribe {
+
+namespace {
+
+std::string Counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+std::vector<std::string> RunTally::Add(const Songs::SongTask& task, const Songs::SongReport& report)
+{
+    ++_Songs;
+    _Charts += report.Charts;
+    _OtherModes += report.OtherModes;
+    _Copied += report.Copied;
+    _Warnings += report.Warnings.size();
+    std::vector<std::string> lines;
+    for (const Songs::SongWarning& warning : report.Warnings) {
+        const std::string map = warning.Map.empty() ? "" : warning.Map + ": ";
+        lines.push_back("tapscribe: [Warning] " + PrintedText(task.Path + ": " + map + warning.Text));
+    }
+    for (const Songs::SongFailure& failure : report.Failures) {
+        const std::string map = failure.Map.empty() ? "" : "/" + failure.Map;
+        _Failures.push_back(task.Path + map + ": " + failure.Message);
+    }
+    return lines;
+}
+
+std::string RunTally::Summary() const
+{
+    return Counted(_Songs, "song", "songs") + ": " + Counted(_Charts, "chart", "charts") + " written, " +
+           Counted(_OtherModes, "map", "maps") + " of other modes skipped, " + std::to_string(_Failures.size()) +
+           " failed, " + Counted(_Copied, "file", "files") + " copied, " + Counted(_Warnings, "warning", "warnings");
+}
+
+std::vector<std::string> RunTally::FailureLines() const
+{
+    std::vector<std::string> lines;
+    for (const std::string& failure : _Failures)
+        lines.push_back("tapscribe: [Error] " + PrintedText(failure));
+    return lines;
+}
+
+} // namespace Tapscribe

@@ -1,0 +1,114 @@
+#include "converter/Charts.h"
+
+#include "bms/BmsBeatmap.h"
+#include "bmson/BmsonBeatmap.h"
+#include "converter/ConversionSettings.h"
+#include "converter/HitObjectsRequired.h"
+#include "converter/KeyCount.h"
+#include "converter/TscConverter.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Tapscribe {
+
+namespace {
+
+// The chart names each file it uses; these are the names to copy.
+std::vector<std::string> FilesOf(const Bms::BmsBeatmap& chart)
+{
+    std::vector<std::string> files;
+    for (const auto& [id, name] : chart.Wavs)
+        files.push_back(name);
+    for (const auto& [id, name] : chart.Bmps)
+        files.push_back(name);
+    files.push_back(chart.StageFile);
+    return files;
+}
+
+std::vector<std::string> FilesOf(const Bmson::BmsonBeatmap& chart)
+{
+    std::vector<std::string> files;
+    for (const auto& channel : chart.SoundChannels)
+        files.push_back(channel.Name);
+    for (const auto& picture : chart.BgaHeader)
+        files.push_back(picture.Name);
+    files.push_back(chart.Info.BackImage);
+    files.push_back(chart.Info.EyecatchImage);
+    return files;
+}
+
+template <class Written>
+Chart ChartOf(const Written& written)
+{
+    Chart chart{written.ToString(), FilesOf(written)};
+    chart.Text += '\n';
+    return chart;
+}
+
+Chart WriteBms(const TscConverter& converter, const Osu::OsuBeatmap& beatmap)
+{
+    return ChartOf(converter.Convert(beatmap));
+}
+
+Chart WriteBmson(const TscConverter& converter, const Osu::OsuBeatmap& beatmap)
+{
+    return ChartOf(converter.ConvertToBmson(beatmap));
+}
+
+struct FormatRow {
+    ChartFormat Format;
+    std::string_view Name;
+    std::string_view Extension;
+    // A chart that would play nothing is refused rather than written and reported a success;
+    // a .bms keeps the behaviour its users know.
+    bool RefusesEmpty;
+    Chart (*Write)(const TscConverter& converter, const Osu::OsuBeatmap& beatmap);
+};
+
+// A further format is one row.
+constexpr std::array<FormatRow, 2> Formats{{
+    {ChartFormat::Bms, "bms", ".bms", false, WriteBms},
+    {ChartFormat::Bmson, "bmson", ".bmson", true, WriteBmson},
+}};
+
+const FormatRow& RowOf(ChartFormat format)
+{
+    return *std::find_if(Formats.begin(), Formats.end(), [format](const FormatRow& row) { return row.Format == format; });
+}
+
+} // namespace
+
+Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
+                std::ostream* progress)
+{
+    const FormatRow& row = RowOf(format);
+    if (row.RefusesEmpty)
+        RequireHitObjects(beatmap);
+    const TscConverterSettings settings = MakeSettings(options, KeyCount(beatmap.CircleSize), format);
+    const TscConverter converter(settings, progress);
+    return row.Write(converter, beatmap);
+}
+
+std::optional<ChartFormat> FormatOfOutput(std::string_view path)
+{
+    for (const FormatRow& row : Formats)
+        if (path.ends_with(row.Extension))
+            return row.Format;
+    return std::nullopt;
+}
+
+std::optional<ChartFormat> FormatNamed(std::string_view name)
+{
+    for (const FormatRow& row : Formats)
+        if (name == row.Name)
+            return row.Format;
+    return std::nullopt;
+}
+
+std::string_view ExtensionOf(ChartFormat format)
+{
+    return RowOf(format).Extension;
+}
+
+} // namespace Tapscribe

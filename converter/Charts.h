@@ -1,0 +1,35 @@
+#pragma once
+
+#include "converter/ChartFormat.h"
+#include "converter/ConversionOptions.h"
+#include "osu/OsuBeatmap.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tapscribe {
+
+// A beatmap made into a chart: the text of its file, with its last line end, and the files the
+// chart names (sounds, pictures, videos), as it names them, with repeats and empty names.
+struct Chart {
+    std::string Text;
+    std::vector<std::string> Files;
+};
+
+// The one way a chart is made, for one beatmap, the song mode and the page alike: the settings
+// of the beatmap's key count in the format, the conversion and the text. progress hears the
+// conversion's stage lines; none are printed without it.
+Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
+                std::ostream* progress = nullptr);
+
+// The format a chart file's name asks for, by its extension (lower case only).
+std::optional<ChartFormat> FormatOfOutput(std::string_view path);
+// The format of a name given with --format ("bms", "bmson").
+std::optional<ChartFormat> FormatNamed(std::string_view name);
+// ".bms", ".bmson".
+std::string_view ExtensionOf(ChartFormat format);
+
+} // namespace Tapscribe
