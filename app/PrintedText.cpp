@@ -1,5 +1,7 @@
 #include "app/PrintedText.h"
 
+#include "text/Controls.h"
+
 namespace Tapscribe {
 
 std::string PrintedText(std::string_view message)
@@ -7,15 +9,18 @@ std::string PrintedText(std::string_view message)
     constexpr char HexDigits[] = "0123456789ABCDEF";
     std::string printed;
     printed.reserve(message.size());
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            printed += c;
+    for (std::size_t at = 0; at < message.size();) {
+        std::size_t control = Text::ControlLength(message.substr(at));
+        if (control == 0) {
+            printed += message[at++];
             continue;
         }
-        printed += "\\x";
-        printed += HexDigits[byte >> 4];
-        printed += HexDigits[byte & 0xF];
+        for (; control > 0; --control, ++at) {
+            const auto byte = static_cast<unsigned char>(message[at]);
+            printed += "\\x";
+            printed += HexDigits[byte >> 4];
+            printed += HexDigits[byte & 0xF];
+        }
     }
     return printed;
 }

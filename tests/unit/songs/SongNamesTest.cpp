@@ -45,6 +45,15 @@ TEST(SongNamesTest, SafeNameKeepsNamesInsideTheSongFolder)
         {"sb./hit.wav", std::nullopt},
         {"hit.wav ", std::nullopt},
         {std::string("a\0b.wav", 7), std::nullopt},
+        {"a\xC2\x9B""2J.wav", std::nullopt},       // the one-character CSI (U+009B)
+        {"a\xC2\x85.wav", std::nullopt},           // NEL, the last of the C1 controls' range too
+        {"evil\xE2\x80\xAEvaw.exe", std::nullopt}, // a right-to-left override
+        {"sb\xE2\x81\xA6/hit.wav", std::nullopt},  // an isolate, in a folder's name
+        {"\xC2\xA0.wav", "\xC2\xA0.wav"},           // a no-break space is a character like any other
+        {"\xE2\x80\x8F.wav", "\xE2\x80\x8F.wav"}, // so is a right-to-left mark, which right-to-left titles use
+        {"COM\xC2\xB9", std::nullopt},            // Windows' ports by superscript numbers
+        {"lpt\xC2\xB3.wav", std::nullopt},
+        {"com\xC2\xB4.wav", "com\xC2\xB4.wav"}, // an acute accent, not a number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
