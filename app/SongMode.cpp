@@ -117,12 +117,10 @@ std::vector<Songs::SongTask> Tasks(Songs::FileSystem& files, const SongModeOptio
     }
     if (!fs::is_regular_file(input, unknown))
         throw TscException("Could not open file at " + inputPath);
-    const std::string stem = Songs::ArchiveStem(Platform::PathText(input.filename()));
-    const std::string beside = Platform::PathText(input.parent_path());
     if (toFolder)
         files.CreateFolders(output);
-    const std::string folder = toFolder ? output + "/" + stem : beside.empty() ? stem : beside + "/" + stem;
-    return {{Songs::SongTask::Kind::Archive, inputPath, folder, true, 0}};
+    const std::string folder = toFolder ? output : Platform::PathText(input.parent_path());
+    return {Songs::ArchiveTask(inputPath, Platform::PathText(input.filename()), folder)};
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "songs/SongFinder.h"
 
+#include "songs/Failure.h"
 #include "songs/SongNames.h"
 #include "songs/SongSources.h"
 
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace Tapscribe::Songs {
 
@@ -12,6 +15,11 @@ namespace {
 std::string Joined(const std::string& folder, const std::string& name)
 {
     return folder.empty() ? name : folder + "/" + name;
+}
+
+SongTask Refused(const std::string& path, std::string problem)
+{
+    return {SongTask::Kind::Refused, path, {}, false, 0, std::move(problem)};
 }
 
 class Finder {
@@ -38,23 +46,38 @@ private:
 
     void _Walk(const std::string& path, const std::string& relative)
     {
-        const std::vector<FileSystem::Item> items = _Files.List(path);
-        if (const std::size_t maps = CountMaps(items)) {
-            const std::string output =
-                _InPlace() ? path : _Request.Output + "/" + (relative.empty() ? _Request.Name : relative);
-            _Tasks.push_back({SongTask::Kind::Folder, path, output, !_InPlace(), maps});
-        }
+        const std::vector<FileSystem::Item> items = _List(path, relative);
+        if (const std::size_t maps = CountMaps(items))
+            _Tasks.push_back(_FolderTask(path, relative, maps));
         for (const FileSystem::Item& item : items) {
             const std::string itemPath = path + "/" + item.Name;
-            if (item.Type == FileSystem::Kind::Folder) {
+            if (item.Type == FileSystem::Kind::Folder)
                 _Walk(itemPath, Joined(relative, item.Name));
-            } else if (item.Type == FileSystem::Kind::File && IsArchiveName(item.Name)) {
-                const std::string stem = ArchiveStem(item.Name);
-                const std::string output =
-                    _InPlace() ? path + "/" + stem : _Request.Output + "/" + Joined(relative, stem);
-                _Tasks.push_back({SongTask::Kind::Archive, itemPath, output, true, 0});
-            }
+            else if (item.Type == FileSystem::Kind::File && IsArchiveName(item.Name))
+                _Tasks.push_back(ArchiveTask(itemPath, item.Name, _InPlace() ? path : _Request.Output + (relative.empty() ? "" : "/" + relative)));
         }
+    }
+
+    // A folder below the one asked for that cannot be read (a lost+found) is one refused song.
+    std::vector<FileSystem::Item> _List(const std::string& path, const std::string& relative)
+    {
+        if (relative.empty())
+            return _Files.List(path);
+        std::vector<FileSystem::Item> items;
+        if (const auto failure = FailureOf([&] { items = _Files.List(path); }))
+            _Tasks.push_back(Refused(path, *failure));
+        return items;
+    }
+
+    SongTask _FolderTask(const std::string& path, const std::string& relative, std::size_t maps) const
+    {
+        if (_InPlace())
+            return {SongTask::Kind::Folder, path, path, false, maps, {}};
+        const std::string name = relative.empty() ? _Request.Name : relative;
+        // The folder's name is written anew under the output: the rules of any written name.
+        if (SafeName(name) != name)
+            return Refused(path, "its folder's name is not safe to write");
+        return {SongTask::Kind::Folder, path, _Request.Output + "/" + name, true, maps, {}};
     }
 
     FileSystem& _Files;
@@ -69,9 +92,13 @@ std::vector<SongTask> FindSongs(FileSystem& files, const FolderRequest& request)
     return Finder(files, request).Find();
 }
 
-std::string ArchiveStem(const std::string& name)
+SongTask ArchiveTask(const std::string& path, const std::string& name, const std::string& folder)
 {
-    return name.substr(0, name.size() - 4);
+    const std::string stem = name.substr(0, name.size() - 4);
+    const std::optional<std::string> safe = SafeName(stem);
+    if (!safe || *safe != stem)
+        return Refused(path, "its name gives no folder name that is safe to write");
+    return {SongTask::Kind::Archive, path, folder.empty() ? stem : folder + "/" + stem, true, 0, {}};
 }
 
 bool IsArchiveName(const std::string& name)

@@ -18,11 +18,14 @@ struct FolderRequest {
 // Every song under the folder, in a stable order: each folder that directly holds beatmaps,
 // then, by name, the archives (.osz in any case) and folders within it. Links are not
 // followed. A song keeps its path below the folder under Output; in place, the charts go
-// beside the beatmaps and an archive goes to a folder beside it.
+// beside the beatmaps and an archive goes to a folder beside it. A folder below that cannot be
+// read, and a song whose folder would take a name that is not safe to write, are refused
+// songs; the folder itself must be readable.
 std::vector<SongTask> FindSongs(FileSystem& files, const FolderRequest& request);
 
-// An archive's song folder: its name without ".osz".
-std::string ArchiveStem(const std::string& name);
+// The song task of an archive, whose song folder is its name without ".osz", in folder; refused
+// when that name is not a safe name of one folder (SafeName: "...osz" would be "..").
+SongTask ArchiveTask(const std::string& path, const std::string& name, const std::string& folder);
 
 // Whether a name ends in ".osz", in any case.
 bool IsArchiveName(const std::string& name);

@@ -8,6 +8,7 @@
 #include "converter/Charts.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace Tapscribe::Songs {
@@ -94,12 +95,8 @@ public:
             return;
         // The files first: a chart is never left without the files it plays.
         SongWriter writer(_Environment.Files, _Task.Output);
-        for (const PlannedCopy& copy : plan.Copies) {
-            const auto file = writer.Create(copy.Name, false);
-            source->Read(copy.Entry, [&](std::string_view chunk) { file->Write(chunk); });
-            file->Commit();
-            ++_Report.Copied;
-        }
+        for (const PlannedCopy& copy : plan.Copies)
+            _Copy(*source, writer, copy);
         for (const Chart& chart : charts) {
             const auto file = writer.Create(chart.Name, true);
             file->Write(chart.Text);
@@ -109,6 +106,26 @@ public:
     }
 
 private:
+    // A file that cannot be written (a name too long for the system, a file where its folder
+    // must go) is left out with a warning, and the charts are still written: they play without
+    // it. One that cannot be read fails the song, as a damaged archive does.
+    void _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy)
+    {
+        std::unique_ptr<NewFile> file;
+        std::optional<std::string> failed = FailureOf([&] { file = writer.Create(copy.Name, false); });
+        if (!failed)
+            source.Read(copy.Entry, [&](std::string_view chunk) {
+                if (!failed)
+                    failed = FailureOf([&] { file->Write(chunk); });
+            });
+        if (!failed)
+            failed = FailureOf([&] { file->Commit(); });
+        if (failed)
+            _Report.Warnings.push_back({{}, "file " + copy.Name + " not copied: " + *failed});
+        else
+            ++_Report.Copied;
+    }
+
     const SongTask& _Task;
     const SongEnvironment& _Environment;
     SongProgress& _Progress;
@@ -122,6 +139,10 @@ SongReport RunSong(const SongTask& task, const SongEnvironment& environment, Son
     SongReport report;
     if (task.Type == SongTask::Kind::Conflict) {
         report.Warnings.push_back({{}, "not converted: its folder " + task.Output + " is a song folder of its own"});
+        return report;
+    }
+    if (task.Type == SongTask::Kind::Refused) {
+        report.Failures.push_back({{}, task.Problem});
         return report;
     }
     if (const auto failure = FailureOf([&] { SongRun(task, environment, progress, report).Run(); }))

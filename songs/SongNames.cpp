@@ -1,5 +1,7 @@
 #include "songs/SongNames.h"
 
+#include "text/Controls.h"
+
 #include <algorithm>
 #include <array>
 
@@ -27,18 +29,21 @@ bool IsDeviceName(std::string_view part)
     constexpr std::array<std::string_view, 6> Devices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
     if (std::find(Devices.begin(), Devices.end(), folded) != Devices.end())
         return true;
-    const bool numbered = folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt"));
-    return numbered && folded[3] >= '0' && folded[3] <= '9';
+    if (!folded.starts_with("com") && !folded.starts_with("lpt"))
+        return false;
+    // A port's number: a digit, or the superscripts one to three, which Windows takes as well.
+    const std::string_view number = std::string_view(folded).substr(3);
+    constexpr std::array<std::string_view, 3> Superscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+           std::find(Superscripts.begin(), Superscripts.end(), number) != Superscripts.end();
 }
 
-// Besides control bytes, what Windows cannot hold in a name: refused on every system, so that
-// a song gives the same files everywhere (osu! itself runs on Windows, so no real song has them).
+// Control characters, which no terminal or file manager shows as they are, and what Windows
+// cannot hold in a name: refused on every system, so that a song gives the same files
+// everywhere (osu! itself runs on Windows, so no real song has them).
 bool HasUnsafeByte(std::string_view name)
 {
-    return std::any_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || std::string_view(":<>\"|?*").find(c) != std::string_view::npos;
-    });
+    return Text::HasControl(name) || name.find_first_of(":<>\"|?*") != std::string_view::npos;
 }
 
 // Windows drops a trailing dot or blank, so "a." would be written as "a".

@@ -18,12 +18,14 @@ struct SongTask {
         Folder,
         Archive,
         Conflict, // an archive whose output folder is that of a song folder: left alone
+        Refused,  // not converted, for the reason in Problem: a failure of its own
     };
     Kind Type = Kind::Folder;
     std::string Path;   // the song's folder or archive
     std::string Output; // the folder that receives its charts
     bool Copy = true;   // false: the charts go beside the beatmaps, and nothing is copied
     std::size_t Maps = 0; // the beatmaps a folder is known to hold before it is read
+    std::string Problem;  // why a refused song is not converted
 
     bool operator==(const SongTask&) const = default;
 };

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Song mode on archives and folders as a stranger may make them: names that would leave the
+# output, files that cannot be written, names that carry terminal controls. Each case runs
+# inside a scratch root, to a folder and in place, and checks the whole run: what it prints, its
+# exit status, and, from a snapshot of the root before and after, that it wrote only what it
+# should and that no input changed.
+#
+#   run-strangers.sh <tapscribe> <cmake>
+# With SONGS_WINDOWS=1 the program is a Windows one under Wine, which ends the lines it prints
+# with CR LF.
+set -u
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") cmake=$2
+windows=${SONGS_WINDOWS:-0}
+source "$(dirname "$0")/beatmap.sh" || exit 1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+  echo "FAIL ($label): $*"
+  failures=$((failures + 1))
+}
+
+# song <folder> [member...]: a song's files, zipped as <folder>.osz beside it by zip_song.
+song() {
+  mkdir -p "$1/sb"
+  beatmap 3 4 >"$1/map [4K].osu"
+  printf 'ID3 audio' >"$1/audio.mp3"
+  printf 'RIFF hit' >"$1/sb/hit.wav"
+}
+zip_song() { # zip_song <folder> <archive>
+  (cd "$1" && "$cmake" -E tar cf "$2" --format=zip -- *) || exit 1
+}
+
+# snapshot <root>: every file and folder under the root, with its type and contents.
+snapshot() {
+  (cd "$1" && find . -printf '%y %p\n' | LC_ALL=C sort && find . -type f -exec cksum {} + | LC_ALL=C sort)
+}
+
+# run <root> <expected status> <arguments>...: runs the program in the root; its standard
+# output must be empty, its standard error is left in $scratch/err.
+run() {
+  local root=$1 expected=$2
+  shift 2
+  (cd "$root" && "$program" "$@" >"$scratch/stdout" 2>"$scratch/err" </dev/null)
+  local status=$?
+  [ "$status" = "$expected" ] || fail "exit status $status, expected $expected: $(cat "$scratch/err")"
+  [ -s "$scratch/stdout" ] && fail "standard output: $(head -c 300 "$scratch/stdout")"
+}
+
+# expect_err: standard error must be standard input exactly (on Windows with CR LF line ends).
+expect_err() {
+  if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >"$scratch/expected-err"
+  diff -u --label expected "$scratch/expected-err" --label actual "$scratch/err" >"$scratch/diff" ||
+    fail "standard error differs: $(cat "$scratch/diff")"
+}
+
+# expect_new <root> <before> <path>...: the root holds what it held before and exactly these new
+# files, and every file it held is unchanged.
+expect_new() {
+  local root=$1 before=$2
+  shift 2
+  snapshot "$root" >"$scratch/after"
+  diff <(grep '^f ' "$before" | cut -c3-) <(grep '^f ' "$scratch/after" | cut -c3-) | sed -n 's/^> //p' >"$scratch/added"
+  diff <(printf '%s\n' "$@" | sed '/^$/d' | LC_ALL=C sort) <(LC_ALL=C sort "$scratch/added") >"$scratch/diff" ||
+    fail "new files differ (< expected, > written): $(cat "$scratch/diff")"
+  grep -v '^f \|^d ' "$before" | LC_ALL=C comm -23 - <(grep -v '^f \|^d ' "$scratch/after") >"$scratch/changed"
+  [ -s "$scratch/changed" ] && fail "input files changed or went: $(cat "$scratch/changed")"
+}
+
+cd "$scratch" || exit 1
+song src
+
+cd "$scratch" || exit 1
+song src
+
+# An archive whose name gives no folder name: "...osz" would write one level above the output,
+# "..osz" into the output itself.
+for name in ...osz ..osz; do
+  label=unsafe-archive-name-$name
+  rm -rf root && mkdir -p root/in root/out && zip_song src "$scratch/root/in/$name"
+  snapshot root >before
+  for output in out ""; do
+    run root 1 "in/$name" $output
+    expect_new root before
+    expect_err <<EOF
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 0 warnings
+tapscribe: [Error] in/$name: its name gives no folder name that is safe to write
+EOF
+  done
+  run root 1 in out
+  expect_new root before
+  expect_err <<EOF
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 0 warnings
+tapscribe: [Error] in/$name: its name gives no folder name that is safe to write
+EOF
+done
+
+# A file that cannot be written is named in a warning; the chart and the other files still are.
+label=file-where-a-folder-goes
+rm -rf root && mkdir -p root/X && zip_song src "$scratch/root/X.osz" && printf 'mine' >root/X/sb
+snapshot root >before
+run root 0 X.osz
+expect_new root before "./X/map [4K].bmson" ./X/audio.mp3
+expect_err <<'EOF'
+tapscribe: [Warning] X.osz: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] X.osz: file sb/hit.wav not copied: Could not create folder at X/sb
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 2 warnings
+EOF
+
+# Controls in a member's name reach neither the terminal nor the disk: a C1 control (the
+# one-character CSI) and a right-to-left override.
+label=controls-in-member-names
+rm -rf root ctl && mkdir -p root ctl && song ctl
+printf 'x' >"ctl/$(printf 'a\xc2\x9b2Jb.wav')" && printf 'y' >"ctl/$(printf 'evil\xe2\x80\xaevaw.exe')"
+zip_song ctl "$scratch/root/ctl.osz"
+snapshot root >before
+run root 0 ctl.osz out
+expect_new root before "./out/ctl/map [4K].bmson" ./out/ctl/audio.mp3 ./out/ctl/sb/hit.wav
+expect_err <<'EOF'
+tapscribe: [Warning] ctl.osz: refused member a\xC2\x9B2Jb.wav: not a safe file name
+tapscribe: [Warning] ctl.osz: refused member evil\xE2\x80\xAEvaw.exe: not a safe file name
+tapscribe: [Warning] ctl.osz: map [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 3 warnings
+EOF
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "strangers' songs: all cases passed"
