@@ -121,4 +121,13 @@ std::unique_ptr<Songs::NewFile> SongFiles::Create(const std::string& file, bool 
     return std::make_unique<SongFile>(file, text);
 }
 
+std::string SongFiles::Place(const std::string& path)
+{
+    std::error_code unknown;
+    fs::path place = fs::weakly_canonical(fs::absolute(Platform::FilePath(path), unknown), unknown);
+    if (unknown)
+        place = fs::absolute(Platform::FilePath(path), unknown).lexically_normal();
+    return Platform::PathText(place); // FoldedName takes "\\" as "/"
+}
+
 } // namespace Tapscribe

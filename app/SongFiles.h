@@ -23,6 +23,7 @@ public:
     std::unique_ptr<std::istream> OpenSeekable(const std::string& file) override;
     void CreateFolders(const std::string& folder) override;
     std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text) override;
+    std::string Place(const std::string& path) override;
 
 private:
     SizeHook _BeforeWhole;

@@ -7,6 +7,7 @@
 #include "converter/Charts.h"
 #include "converter/TscException.h"
 #include "songs/SongFinder.h"
+#include "songs/SongFolders.h"
 #include "songs/SongNames.h"
 #include "songs/SongRunner.h"
 
@@ -152,7 +153,8 @@ SongModeOptions SongModeOptionsOf(const CommandLine& line)
 void ConvertSongs(const SongModeOptions& options, const std::string& inputPath, Songs::FileSystem& files,
                   Songs::RunObserver& observer)
 {
-    const std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
+    std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
+    Songs::SettleFolders(tasks, files);
     const Songs::SongEnvironment environment{files, options.Format, options.Conversion};
     Songs::RunSongs(tasks, environment, options.Jobs, observer);
 }

@@ -43,6 +43,11 @@ public:
     virtual void CreateFolders(const std::string& folder) = 0;
     // text: a chart, written with the system's line ends; otherwise the bytes as they are.
     virtual std::unique_ptr<NewFile> Create(const std::string& file, bool text) = 0;
+
+    // Where a path lies, as one text for any way of naming it (absolute, with the links of the
+    // existing part resolved), to tell whether two paths name the same folder or nest. By
+    // default the path itself.
+    virtual std::string Place(const std::string& path) { return path; }
 };
 
 } // namespace Tapscribe::Songs

@@ -5,7 +5,6 @@
 #include "songs/SongSources.h"
 
 #include <optional>
-#include <set>
 #include <utility>
 
 namespace Tapscribe::Songs {
@@ -29,15 +28,6 @@ public:
     std::vector<SongTask> Find()
     {
         _Walk(_Request.Folder, {});
-        // An archive that would go where a song folder goes is left alone, so that neither
-        // song overwrites the other's files.
-        std::set<std::string> folders;
-        for (const SongTask& task : _Tasks)
-            if (task.Type == SongTask::Kind::Folder)
-                folders.insert(task.Output);
-        for (SongTask& task : _Tasks)
-            if (task.Type == SongTask::Kind::Archive && folders.contains(task.Output))
-                task.Type = SongTask::Kind::Conflict;
         return std::move(_Tasks);
     }
 

@@ -138,7 +138,7 @@ SongReport RunSong(const SongTask& task, const SongEnvironment& environment, Son
 {
     SongReport report;
     if (task.Type == SongTask::Kind::Conflict) {
-        report.Warnings.push_back({{}, "not converted: its folder " + task.Output + " is a song folder of its own"});
+        report.Warnings.push_back({{}, task.Problem});
         return report;
     }
     if (task.Type == SongTask::Kind::Refused) {

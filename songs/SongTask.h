@@ -17,7 +17,8 @@ struct SongTask {
     enum class Kind {
         Folder,
         Archive,
-        Conflict, // an archive whose output folder is that of a song folder: left alone
+        Conflict, // its folder would overlap another song's (songs/SongFolders.h): left alone, with
+                  // a warning
         Refused,  // not converted, for the reason in Problem: a failure of its own
     };
     Kind Type = Kind::Folder;
@@ -25,7 +26,7 @@ struct SongTask {
     std::string Output; // the folder that receives its charts
     bool Copy = true;   // false: the charts go beside the beatmaps, and nothing is copied
     std::size_t Maps = 0; // the beatmaps a folder is known to hold before it is read
-    std::string Problem;  // why a refused song is not converted
+    std::string Problem;  // why a conflicting or refused song is not converted
 
     bool operator==(const SongTask&) const = default;
 };

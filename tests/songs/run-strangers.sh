@@ -123,6 +123,47 @@ tapscribe: [Warning] ctl.osz: map [4K].osu: missing file bg.jpg
 tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 3 warnings
 EOF
 
+# Song folders that coincide, letter case ignored, are settled before anything is written: the
+# first song keeps its folder, the same for any number of jobs.
+label=same-folder-in-other-case
+rm -rf root && mkdir -p root/in && for name in A.osz A.OSZ A.Osz; do zip_song src "$scratch/root/in/$name"; done
+snapshot root >before
+for jobs in 1 3; do
+  rm -rf root/out
+  run root 0 in out --jobs $jobs
+  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/sb/hit.wav
+  expect_err <<'EOF'
+tapscribe: [Warning] in/A.OSZ: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] in/A.Osz: not converted: its folder out/A and that of in/A.OSZ overlap
+tapscribe: [Warning] in/A.osz: not converted: its folder out/A and that of in/A.OSZ overlap
+tapscribe: 3 songs: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 3 warnings
+EOF
+done
+
+# An archive in place beside a song folder that its folder holds: the input is kept.
+label=archive-around-a-song-folder
+rm -rf root c nest && mkdir -p root/Songs/A && song c && mv c root/Songs/A/C
+mkdir -p nest/C && cp -r src/. nest/C/ && zip_song nest "$scratch/root/Songs/A.osz"
+snapshot root >before
+run root 0 Songs
+expect_new root before "./Songs/A/C/map [4K].bmson"
+expect_err <<'EOF'
+tapscribe: [Warning] Songs/A/C: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] Songs/A.osz: not converted: its folder Songs/A and the song Songs/A/C overlap
+tapscribe: 2 songs: 1 chart written, 0 maps of other modes skipped, 0 failed, 0 files copied, 2 warnings
+EOF
+
+# The output named as the input: no song copies over its own files.
+label=output-is-the-input
+rm -rf root && mkdir -p root/Songs && cp -r src root/Songs/A
+snapshot root >before
+run root 0 Songs/A Songs
+expect_new root before
+expect_err <<'EOF'
+tapscribe: [Warning] Songs/A: not converted: its folder Songs/A overlaps what it reads
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 0 files copied, 1 warning
+EOF
+
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

@@ -50,6 +50,14 @@ function songsFolder() {
   return folder;
 }
 
+// A song folder whose name ends as a beatmap's, which the command line takes for one.
+function beatmapNamedFolder() {
+  const folder = path.join(work, 'made', 'named like a map.osu');
+  fs.mkdirSync(folder, { recursive: true });
+  fs.copyFileSync(brokenBeatmap(), path.join(folder, 'broken.osu'));
+  return folder;
+}
+
 // A mania beatmap whose timing points the reader refuses.
 const brokenBeatmap = () =>
   makeFile('broken.osu',
@@ -150,6 +158,7 @@ async function convertInPage(page, files, input = 'input[type=file]') {
       name: item.querySelector('.song-name').textContent,
       summary: item.querySelector('.song-summary').textContent,
       messages: [...item.querySelectorAll('.messages li')].map((line) => line.textContent),
+      kinds: [...item.querySelectorAll('.messages li')].map((line) => line.className),
       status: Number(item.dataset.status),
     })));
   // The progress line's counts, without the time taken.
@@ -159,11 +168,12 @@ async function convertInPage(page, files, input = 'input[type=file]') {
 
 // A song's line on the page as the program's standard error and status: the summary line, which
 // the page shows beside the song's name, goes back between the warnings and the errors, where
-// the program prints it.
+// the program prints it. A run that failed as a whole has no summary, only its error line.
 function asRun(song) {
   const warnings = song.messages.filter((line) => !line.startsWith('tapscribe: [Error]'));
   const errors = song.messages.slice(warnings.length);
-  return { lines: [...warnings, 'tapscribe: ' + song.summary, ...errors], status: song.status };
+  const summary = song.summary ? ['tapscribe: ' + song.summary] : [];
+  return { lines: [...warnings, ...summary, ...errors], status: song.status };
 }
 
 async function newPage(viewport = { width: 1280, height: 800 }) {
@@ -202,6 +212,19 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       inputs: () => [{ archive: triangles }],
       options: { format: 'bms', keymap: '--key-map-o2mania' },
       args: ['--format', 'bms', '--key-map-o2mania'],
+    },
+    {
+      name: 'channels that the command line refuses end the run with its one error line',
+      inputs: () => [{ archive: triangles }],
+      options: { format: 'bms', channels: '11 -12' },
+      args: ['--format', 'bms', '--key-map', '11', '-12'],
+      progress: 'Songs 0 of 1, maps 0 of 0',
+    },
+    {
+      name: 'a folder named like a beatmap is refused as the command line refuses it',
+      inputs: () => [{ folder: beatmapNamedFolder() }],
+      options: {},
+      args: ['--format', 'bmson'],
     },
     {
       name: 'a broken beatmap shows its error line and the archive beside it still converts',
@@ -248,7 +271,10 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       }
       assertSameTree(result.files, new Map([...expectedFiles].sort(([a], [b]) => (a < b ? -1 : 1))));
       assert.deepEqual(result.songs.map(asRun), expectedSongs);
-      // The counts come from the program's own progress line.
+      // Each line is marked as what it is, for its colour.
+      for (const song of result.songs)
+        assert.deepEqual(song.kinds, song.messages.map((line) => line.startsWith('tapscribe: [Error]') ? 'error' : 'warning'));
+      // The counts are the program's own, as its progress line tells them.
       if (progress)
         assert.equal(result.progress, progress);
       assert.deepEqual(errors, []);
