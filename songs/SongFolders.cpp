@@ -67,6 +67,12 @@ public:
             _Refuse(output.Task, input.Task, true);
             return;
         }
+        // Song folders written under the output nest as they do in the input, and each song
+        // leaves out the files of the songs below it: only the same folder twice conflicts.
+        const bool folders = _Tasks[outer.Task].Type == SongTask::Kind::Folder &&
+                             _Tasks[inner.Task].Type == SongTask::Kind::Folder;
+        if (folders && outer.Key != inner.Key)
+            return;
         _Refuse(std::max(outer.Task, inner.Task), std::min(outer.Task, inner.Task), false);
     }
 
@@ -102,8 +108,9 @@ void SettleFolders(std::vector<SongTask>& tasks, FileSystem& files)
     for (const Region& region : regions) {
         while (!open.empty() && !Contains(open.back()->Key, region.Key))
             open.pop_back();
-        for (const Region* outer : open)
-            settler.Meet(*outer, region);
+        // The nearest first, which a conflict then names.
+        for (auto outer = open.rbegin(); outer != open.rend(); ++outer)
+            settler.Meet(**outer, region);
         open.push_back(&region);
     }
 }

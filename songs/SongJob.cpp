@@ -41,8 +41,11 @@ public:
     {
         const std::string path = _Folder + "/" + name;
         const std::string parent = Parent(path);
-        if (_Made.insert(parent).second)
+        // Once made; one that could not be made is tried again, and fails the file again.
+        if (!_Made.contains(parent)) {
             _Files.CreateFolders(parent);
+            _Made.insert(parent);
+        }
         return _Files.Create(path, text);
     }
 

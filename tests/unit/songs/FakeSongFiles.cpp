@@ -1,0 +1,217 @@
+#include "unit/songs/FakeSongFiles.h"
+
+#include "songs/SongException.h"
+
+#include <sstream>
+
+using Tapscribe::Songs::SongException;
+
+namespace SongsTest {
+
+namespace {
+
+std::string Parent(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+class FakeSongFiles::NewFakeFile : public Tapscribe::Songs::NewFile {
+public:
+    NewFakeFile(FakeSongFiles& files, std::string path, bool text) : _Files(files), _Path(std::move(path)), _Text(text)
+    {
+    }
+    void Write(std::string_view chunk) override { _Bytes += chunk; }
+    void Commit() override { _Files._Commit(_Path, std::move(_Bytes), _Text); }
+
+private:
+    FakeSongFiles& _Files;
+    std::string _Path;
+    bool _Text;
+    std::string _Bytes;
+};
+
+void FakeSongFiles::AddFile(const std::string& path, std::string bytes)
+{
+    const std::lock_guard lock(_Mutex);
+    _Add(path, Kind::File, std::move(bytes));
+}
+
+void FakeSongFiles::AddFolder(const std::string& path)
+{
+    const std::lock_guard lock(_Mutex);
+    _Add(path, Kind::Folder);
+}
+
+void FakeSongFiles::AddOther(const std::string& path)
+{
+    const std::lock_guard lock(_Mutex);
+    _Add(path, Kind::Other);
+}
+
+void FakeSongFiles::FailReading(const std::string& path)
+{
+    const std::lock_guard lock(_Mutex);
+    _FailingReads.insert(path);
+}
+
+void FakeSongFiles::FailCreating(const std::string& path)
+{
+    const std::lock_guard lock(_Mutex);
+    _FailingCreates.insert(path);
+}
+
+std::vector<std::string> FakeSongFiles::Committed() const
+{
+    const std::lock_guard lock(_Mutex);
+    return _Committed;
+}
+
+std::optional<std::string> FakeSongFiles::Bytes(const std::string& path) const
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(path);
+    if (found == _Nodes.end() || found->second.Type != Kind::File)
+        return std::nullopt;
+    return found->second.Bytes;
+}
+
+bool FakeSongFiles::CreatedAsText(const std::string& path) const
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(path);
+    return found != _Nodes.end() && found->second.Text;
+}
+
+std::vector<FakeSongFiles::Item> FakeSongFiles::List(const std::string& folder)
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(folder);
+    if (found == _Nodes.end() || found->second.Type != Kind::Folder || _FailingReads.contains(folder))
+        throw SongException("cannot read " + folder);
+    // Paths below one folder share its prefix, so the map has the names in byte order already.
+    std::vector<Item> items;
+    for (const auto& [path, node] : _Nodes)
+        if (Parent(path) == folder)
+            items.push_back({path.substr(folder.size() + 1), node.Type});
+    return items;
+}
+
+void FakeSongFiles::Read(const std::string& file, const Tapscribe::Songs::ChunkSink& sink)
+{
+    const std::string bytes = _FileBytes(file);
+    // In small chunks, as a large file comes: a reader that keeps only one chunk shows.
+    constexpr std::size_t ChunkSize = 16;
+    for (std::size_t at = 0; at < bytes.size(); at += ChunkSize)
+        sink(std::string_view(bytes).substr(at, ChunkSize));
+}
+
+std::string FakeSongFiles::ReadWhole(const std::string& file)
+{
+    return _FileBytes(file);
+}
+
+std::unique_ptr<std::istream> FakeSongFiles::OpenSeekable(const std::string& file)
+{
+    return std::make_unique<std::istringstream>(_FileBytes(file));
+}
+
+void FakeSongFiles::CreateFolders(const std::string& folder)
+{
+    const std::lock_guard lock(_Mutex);
+    for (std::string path = folder; !path.empty(); path = Parent(path)) {
+        const auto found = _Nodes.find(path);
+        if (_FailingCreates.contains(path) || (found != _Nodes.end() && found->second.Type != Kind::Folder))
+            throw SongException("cannot create " + path);
+    }
+    _Add(folder, Kind::Folder);
+}
+
+std::unique_ptr<Tapscribe::Songs::NewFile> FakeSongFiles::Create(const std::string& file, bool text)
+{
+    const std::lock_guard lock(_Mutex);
+    // As a disk does: the folder must be there already.
+    const auto parent = _Nodes.find(Parent(file));
+    const auto existing = _Nodes.find(file);
+    if (_FailingCreates.contains(file) || parent == _Nodes.end() || parent->second.Type != Kind::Folder ||
+        (existing != _Nodes.end() && existing->second.Type != Kind::File))
+        throw SongException("cannot create " + file);
+    return std::make_unique<NewFakeFile>(*this, file, text);
+}
+
+void FakeSongFiles::_Add(const std::string& path, Kind type, std::string bytes)
+{
+    for (std::string folder = Parent(path); !folder.empty(); folder = Parent(folder))
+        _Nodes[folder].Type = Kind::Folder;
+    Node& node = _Nodes[path];
+    node.Type = type;
+    node.Bytes = std::move(bytes);
+}
+
+std::string FakeSongFiles::_FileBytes(const std::string& file)
+{
+    if (BeforeRead)
+        BeforeRead(file);
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(file);
+    if (found == _Nodes.end() || found->second.Type != Kind::File || _FailingReads.contains(file))
+        throw SongException("cannot read " + file);
+    return found->second.Bytes;
+}
+
+void FakeSongFiles::_Commit(const std::string& file, std::string bytes, bool text)
+{
+    const std::lock_guard lock(_Mutex);
+    _Add(file, Kind::File, std::move(bytes));
+    _Nodes[file].Text = text;
+    _Committed.push_back(file);
+}
+
+Tapscribe::Songs::SongEnvironment EnvironmentOver(FakeSongFiles& files, Tapscribe::ChartFormat format)
+{
+    return {files, format, Tapscribe::ConversionOptions{}};
+}
+
+std::string Beatmap(int mode, int keys, const std::string& title)
+{
+    return "osu file format v14\n"
+           "\n"
+           "[General]\n"
+           "AudioFilename: audio.mp3\n"
+           "Mode: " + std::to_string(mode) + "\n"
+           "\n"
+           "[Metadata]\n"
+           "Title:" + title + "\n"
+           "TitleUnicode:" + title + "\n"
+           "Artist:Artist\n"
+           "Creator:me\n"
+           "Version:7K\n"
+           "\n"
+           "[Difficulty]\n"
+           "CircleSize:" + std::to_string(keys) + "\n"
+           "\n"
+           "[Events]\n"
+           "0,0,\"bg.jpg\",0,0\n"
+           "\n"
+           "[TimingPoints]\n"
+           "0,500,4,2,1,60,1,0\n"
+           "\n"
+           "[HitObjects]\n"
+           "36,192,0,1,0,0:0:0:0:sb\\hit.wav\n"
+           "256,192,500,128,0,1000:0:0:0:0:\n"
+           "475,192,750,1,0,0:0:0:0:\n";
+}
+
+const std::map<std::string, std::string>& SongMedia()
+{
+    static const std::map<std::string, std::string> media = {
+        {"Audio.MP3", "ID3 audio"},
+        {"SB/hit.wav", "RIFF hit"},
+        {"bg.jpg", "JFIF picture"},
+    };
+    return media;
+}
+
+} // namespace SongsTest

@@ -1,0 +1,186 @@
+#include "songs/SongJob.h"
+
+#include "unit/archive/ZipMaker.h"
+#include "unit/songs/FakeSongFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace Tapscribe::Songs;
+using Tapscribe::ChartFormat;
+
+namespace {
+
+class NoProgress : public SongProgress {
+public:
+    void MapsFound(std::size_t) override {}
+    void MapDone(bool) override {}
+};
+
+// Two 7-key maps, one of another mode, the files they play and one they do not.
+std::vector<TestSupport::ZipEntry> SongFiles()
+{
+    std::vector<TestSupport::ZipEntry> song = {
+        {"Song [A].osu", SongsTest::Beatmap(3, 7, "Alpha")},
+        {"Song [B].osu", SongsTest::Beatmap(3, 7, "Beta")},
+        {"Song [Std].osu", SongsTest::Beatmap(0, 7, "Std")},
+        {"unused.wav", "RIFF unused"},
+    };
+    for (const auto& [name, bytes] : SongsTest::SongMedia())
+        song.push_back({name, bytes});
+    return song;
+}
+
+// The archive with the member's size in its central directory set to size: a member that
+// claims more than it holds, as only the directory's word is read before the member itself.
+std::string Declaring(std::string zip, const std::string& member, std::uint32_t size)
+{
+    const std::string signature("PK\x01\x02", 4);
+    for (std::size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 1)) {
+        const auto byteAt = [&](std::size_t offset) { return static_cast<std::size_t>(static_cast<unsigned char>(zip[offset])); };
+        const std::size_t nameLength = byteAt(at + 28) | byteAt(at + 29) << 8;
+        if (zip.compare(at + 46, nameLength, member) == 0)
+            for (std::size_t byte = 0; byte < 4; ++byte)
+                zip[at + 24 + byte] = static_cast<char>(size >> (8 * byte));
+    }
+    return zip;
+}
+
+TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
+{
+    // Under the charts' names for them, from the song's files of other cases.
+    const std::map<std::string, std::string> copiedFrom = {
+        {"audio.mp3", "Audio.MP3"}, {"sb/hit.wav", "SB/hit.wav"}, {"bg.jpg", "bg.jpg"}};
+    const struct {
+        const char* Name;
+        SongTask Task;
+        ChartFormat Format;
+        std::vector<std::string> Charts;
+    } cases[] = {
+        {"a folder, copied",
+         {SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}},
+         ChartFormat::Bms,
+         {"out/song/Song [A].bms", "out/song/Song [B].bms"}},
+        {"an archive",
+         {SongTask::Kind::Archive, "in/song.osz", "out/song", true, 0, {}},
+         ChartFormat::Bmson,
+         {"out/song/Song [A].bmson", "out/song/Song [B].bmson"}},
+        {"a folder in place", // nothing copied
+         {SongTask::Kind::Folder, "in/song", "in/song", false, 3, {}},
+         ChartFormat::Bms,
+         {"in/song/Song [A].bms", "in/song/Song [B].bms"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SongsTest::FakeSongFiles files;
+        for (const auto& [name, bytes, deflated] : SongFiles())
+            files.AddFile("in/song/" + name, bytes);
+        // A song of its own in a subfolder: neither converted nor copied with this one.
+        files.AddFile("in/song/extra/Other [C].osu", SongsTest::Beatmap(3, 7, "Gamma"));
+        files.AddFile("in/song/extra/other.wav", "RIFF other");
+        files.AddFile("in/song.osz", TestSupport::MakeZip(SongFiles()));
+        files.AddFolder("out");
+        std::vector<std::string> copies;
+        if (c.Task.Copy)
+            for (const auto& [name, source] : copiedFrom)
+                copies.push_back(c.Task.Output + "/" + name);
+        NoProgress progress;
+
+        const SongReport report = RunSong(c.Task, SongsTest::EnvironmentOver(files, c.Format), progress);
+
+        EXPECT_TRUE(report.Failures.empty()) << report.Failures.front().Message;
+        EXPECT_EQ(report.Charts, 2u);
+        EXPECT_EQ(report.OtherModes, 1u);
+        EXPECT_EQ(report.Copied, copies.size());
+        const std::vector<std::string> committed = files.Committed();
+        ASSERT_EQ(committed.size(), copies.size() + c.Charts.size());
+        const auto firstChart = committed.begin() + static_cast<std::ptrdiff_t>(copies.size());
+        EXPECT_TRUE(std::is_permutation(committed.begin(), firstChart, copies.begin(), copies.end()));
+        EXPECT_TRUE(std::is_permutation(firstChart, committed.end(), c.Charts.begin(), c.Charts.end()));
+        for (const auto& [name, source] : copiedFrom) {
+            if (!c.Task.Copy)
+                break;
+            const std::string copy = c.Task.Output + "/" + name;
+            EXPECT_FALSE(files.CreatedAsText(copy)) << copy;
+            EXPECT_EQ(files.Bytes(copy), SongsTest::SongMedia().at(source)) << copy;
+        }
+        // Each chart is its own beatmap's, not the other's.
+        for (const auto& [chart, version, other] :
+             {std::tuple{c.Charts[0], "Alpha", "Beta"}, std::tuple{c.Charts[1], "Beta", "Alpha"}}) {
+            EXPECT_TRUE(files.CreatedAsText(chart)) << chart;
+            const std::string text = files.Bytes(chart).value_or("");
+            EXPECT_NE(text.find(version), std::string::npos) << chart;
+            EXPECT_EQ(text.find(other), std::string::npos) << chart;
+        }
+    }
+}
+
+// A lying member is refused before a byte of it is written, and the song keeps no chart
+// that would miss it.
+TEST(SongJobTest, ArchiveMemberOverItsLimitFailsCleanly)
+{
+    constexpr std::uint32_t OverLimit = (std::uint32_t{1} << 30) + 1;
+    const struct {
+        const char* Name;
+        std::string Member;
+        std::vector<SongFailure> Failures;
+    } cases[] = {
+        {"a file the charts play", "Audio.MP3", {{"", "member Audio.MP3 is larger than 1 GiB"}}},
+        {"a beatmap", "Song [A].osu", {{"Song [A].osu", "member Song [A].osu is larger than 1 GiB"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SongsTest::FakeSongFiles files;
+        std::vector<TestSupport::ZipEntry> song = {{"Song [A].osu", SongsTest::Beatmap()}};
+        for (const auto& [name, bytes] : SongsTest::SongMedia())
+            song.push_back({name, bytes});
+        files.AddFile("in/song.osz", Declaring(TestSupport::MakeZip(song), c.Member, OverLimit));
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Archive, "in/song.osz", "out/song", true, 0, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bms), progress);
+
+        EXPECT_EQ(report.Failures, c.Failures);
+        EXPECT_EQ(report.Charts, 0u);
+        for (const std::string& file : files.Committed())
+            EXPECT_FALSE(file.ends_with(".bms") || file.ends_with("audio.mp3")) << file;
+    }
+}
+
+// A file that cannot be written leaves the song without it, named in a warning; the other files
+// and the charts are still written. Refused and conflicting songs are reported, not run.
+TEST(SongJobTest, WhatCannotBeWrittenIsNamedAndTheRestWritten)
+{
+    SongsTest::FakeSongFiles files;
+    for (const auto& [name, bytes, deflated] : SongFiles())
+        files.AddFile("in/song/" + name, bytes);
+    files.AddFolder("out");
+    files.FailCreating("out/song/sb");
+    NoProgress progress;
+    const auto environment = SongsTest::EnvironmentOver(files, ChartFormat::Bmson);
+
+    const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}}, environment, progress);
+
+    EXPECT_TRUE(report.Failures.empty());
+    EXPECT_EQ(report.Charts, 2u);
+    EXPECT_EQ(report.Copied, 2u);
+    EXPECT_EQ(report.Warnings, (std::vector<SongWarning>{{{}, "file sb/hit.wav not copied: cannot create out/song/sb"}}));
+    EXPECT_TRUE(files.Bytes("out/song/Song [A].bmson").has_value());
+
+    const SongReport refused =
+        RunSong({SongTask::Kind::Refused, "in/..osz", {}, false, 0, "its name is no name"}, environment, progress);
+    EXPECT_EQ(refused.Failures, (std::vector<SongFailure>{{{}, "its name is no name"}}));
+    const SongReport conflict =
+        RunSong({SongTask::Kind::Conflict, "in/a.osz", "out/a", true, 0, "not converted"}, environment, progress);
+    EXPECT_EQ(conflict.Warnings, (std::vector<SongWarning>{{{}, "not converted"}}));
+    EXPECT_TRUE(conflict.Failures.empty());
+    EXPECT_EQ(files.Committed().size(), 4u);
+}
+
+} // namespace
