@@ -61,6 +61,9 @@ public:
     {
         if (outer.Input == inner.Input && (outer.Input || outer.Task == inner.Task))
             return;
+        // A song already left alone writes nothing, and reads nothing that matters here.
+        if (_Tasks[outer.Task].Type == SongTask::Kind::Conflict || _Tasks[inner.Task].Type == SongTask::Kind::Conflict)
+            return;
         if (outer.Input || inner.Input) {
             const Region& input = outer.Input ? outer : inner;
             const Region& output = outer.Input ? inner : outer;
@@ -80,8 +83,6 @@ private:
     void _Refuse(std::size_t loser, std::size_t winner, bool intoInput)
     {
         SongTask& task = _Tasks[loser];
-        if (task.Type == SongTask::Kind::Conflict)
-            return;
         const SongTask& kept = _Tasks[winner];
         task.Type = SongTask::Kind::Conflict;
         if (loser == winner)

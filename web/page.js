@@ -104,9 +104,10 @@ function setBadge(item, kind, text) {
   badge.textContent = text;
 }
 
-function addMessage(item, text) {
+// kind: 'warning' or 'error', as the converter tells of the line.
+function addMessage(item, kind, text) {
   const line = document.createElement('li');
-  line.className = text.includes('[Error]') ? 'error' : text.includes('[Warning]') ? 'warning' : '';
+  line.className = kind;
   line.textContent = text;
   item.querySelector('.messages').append(line);
 }
@@ -145,7 +146,7 @@ function convert(entries) {
     if (data.type === 'start') {
       setBadge(item, 'working', 'converting');
     } else if (data.type === 'line') {
-      addMessage(item, data.text);
+      addMessage(item, data.kind, data.text);
     } else if (data.type === 'progress') {
       showProgress(data.progress);
     } else if (data.type === 'song') {

@@ -1,18 +1,19 @@
 'use strict';
 // Runs the converter away from the page, so the page never freezes. Each song input is one run
-// of the command line's song mode, as `tapscribe NAME OUT` would run it: the input is written
-// into the program's in-memory file system, the program's standard error comes back as lines,
-// and OUT's song folders go into the zip.
+// of the command line's song mode, as `tapscribe NAME OUT --jobs 1 OPTIONS` would run it
+// (web/PageEntry.cpp): the input is written into the program's in-memory file system, and the
+// run tells of itself in data, through the handlers set as the instance's songEvents: its
+// progress, the lines that the command line would print, and each file of OUT's song folders,
+// which goes into the zip.
 importScripts('tapscribe.js', 'zip.js');
 
-const Output = '/tmp/out';
 const Input = '/in';
-const ProgressLine = /^tapscribe: songs (\d+)\/(\d+), maps (\d+)\/(\d+), (\d+) failed/;
-const SummaryLine = /^tapscribe: (\d+ songs?: .*)$/;
 
-// Compiled once; each run gets a fresh instance, so that one song's memory is gone with it and
-// the program starts as the command line does, from nothing. One instance is made ahead, from
-// the moment the page opens and again after each run, so that a run need not wait for it.
+// Compiled once; each run gets a fresh instance: WebAssembly memory never shrinks, so an
+// instance that had converted a large map would hold its hundreds of megabytes for the rest of
+// the visit, and a fresh one starts as the command line does, from nothing. One instance is
+// made ahead, from the moment the page opens and again after each run, so that a run need not
+// wait for it.
 let compiled = null;
 function program() {
   // Compiled while it downloads where the server names its type; read whole otherwise.
@@ -21,19 +22,13 @@ function program() {
   return compiled;
 }
 
-// The run's handler of standard error: the instance is made before the run that it serves.
-let onError = () => {};
-
 async function instance() {
   const wasm = await program();
   return createTapscribe({
-    noInitialRun: true,
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasm, imports).then((made) => receive(made));
       return {};
     },
-    print: (text) => onError(text, false),
-    errorBytes: (text, inPlace) => onError(text, inPlace),
   });
 }
 
@@ -62,52 +57,61 @@ function writeFile(FS, folder, path, data) {
   FS.writeFile(folder + '/' + parts[parts.length - 1], data, { canOwn: true });
 }
 
-// A file's bytes as the in-memory file system holds them, without the copy that FS.readFile
-// makes: a large chart would otherwise be held twice while it is zipped.
-function contentsOf(FS, path) {
-  const node = FS.lookupPath(path).node;
-  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+// The order of a walk through the written folders, each folder's names sorted, in which the
+// zip has always listed a song's files.
+function walkOrder(a, b) {
+  const left = a.split('/');
+  const right = b.split('/');
+  for (let at = 0; at < Math.min(left.length, right.length); at++)
+    if (left[at] !== right[at])
+      return left[at] < right[at] ? -1 : 1;
+  return left.length - right.length;
 }
 
-// A zip member's CRC-32, by zlib's crc32 in the program, which reads archives with it: in
-// Chromium it is several times faster than one written in JavaScript. The bytes lie outside the
-// program's memory, so they pass through one buffer in it, a chunk at a time.
-const ChecksumChunk = 1 << 20;
-function checksum(module, bytes) {
-  const buffer = module._malloc(ChecksumChunk);
-  if (!buffer)
-    throw new Error('Out of memory');
-  try {
-    let crc = 0;
-    for (let at = 0; at < bytes.length; at += ChecksumChunk) {
-      const chunk = bytes.subarray(at, at + ChecksumChunk);
-      module.HEAPU8.set(chunk, buffer);
-      crc = module._crc32(crc, buffer, chunk.length);
+// The song folders' files as the run writes them. Each part that the program hands over is a
+// view of its memory, copied into a Blob at once: the browser may keep a Blob on disk, so many
+// songs need not all stay in the worker's memory until the zip is made.
+class WrittenFiles {
+  constructor() {
+    this.open = new Map();
+    this.files = new Map();
+  }
+
+  bytes(file, view) {
+    if (!this.open.has(file))
+      this.open.set(file, []);
+    this.open.get(file).push(new Blob([view]));
+  }
+
+  // A file written twice is the second one, as on a disk.
+  written(file, path, crc) {
+    this.files.set(path, { data: new Blob(this.open.get(file) ?? []), crc });
+    this.open.delete(file);
+  }
+
+  dropped(file) {
+    this.open.delete(file);
+  }
+
+  addTo(zip) {
+    for (const path of [...this.files.keys()].sort(walkOrder)) {
+      const { data, crc } = this.files.get(path);
+      zip.add(path, data, crc);
     }
-    return crc >>> 0;
-  } finally {
-    module._free(buffer);
   }
 }
 
-// Every file under folder into the zip, its path relative to the folder, in a stable order.
-function zipTree(module, folder, prefix, zip) {
-  const { FS } = module;
-  for (const name of FS.readdir(folder).filter((n) => n !== '.' && n !== '..').sort()) {
-    const path = folder + '/' + name;
-    if (FS.isDir(FS.stat(path).mode)) {
-      zipTree(module, path, prefix + name + '/', zip);
-    } else {
-      const bytes = contentsOf(FS, path);
-      zip.add(prefix + name, bytes, checksum(module, bytes));
-    }
-  }
-}
+// The progress bar is redrawn as the command line redraws its progress line: at most ten times
+// a second, and always once the run's songs are done.
+const ProgressPause = 100;
 
 async function runSong(item, index, args, totals, zip) {
   postMessage({ type: 'start', index });
-  const lines = [];
   let current = { songsDone: 0, songs: 1, mapsDone: 0, maps: 0, failures: 0 };
+  let shown = -Infinity;
+  let warnings = 0;
+  let summary = '';
+  const written = new WrittenFiles();
   const report = () =>
     postMessage({
       type: 'progress',
@@ -119,22 +123,26 @@ async function runSong(item, index, args, totals, zip) {
         failures: totals.failures + current.failures,
       },
     });
-  // A line that ends in a carriage return is the progress line, redrawn in place.
-  onError = (text, inPlace) => {
-    if (inPlace) {
-      const match = ProgressLine.exec(text);
-      if (match) {
-        const [songsDone, songs, mapsDone, maps, failures] = match.slice(1).map(Number);
-        current = { songsDone, songs, mapsDone, maps, failures };
-        report();
-      }
-      return;
-    }
-    if (!text.trim())
-      return;
-    lines.push(text);
-    if (!SummaryLine.test(text))
-      postMessage({ type: 'line', index, text });
+  const songEvents = {
+    progress(counts) {
+      const now = performance.now();
+      if (counts.songsDone < counts.songs && now - shown < ProgressPause)
+        return;
+      shown = now;
+      current = counts;
+      report();
+    },
+    line(kind, text) {
+      if (kind === 'warning')
+        warnings++;
+      postMessage({ type: 'line', index, kind, text });
+    },
+    summary(text) {
+      summary = text;
+    },
+    fileBytes: (file, view) => written.bytes(file, view),
+    fileWritten: (file, path, crc) => written.written(file, path, crc),
+    fileDropped: (file) => written.dropped(file),
   };
 
   // The files are read while the instance is made.
@@ -142,25 +150,25 @@ async function runSong(item, index, args, totals, zip) {
     takeInstance(),
     Promise.all(item.files.map((entry) => entry.file.arrayBuffer())),
   ]);
+  module.songEvents = songEvents;
   const { FS } = module;
   FS.mkdir(Input);
   item.files.forEach((entry, at) => writeFile(FS, Input, entry.path, new Uint8Array(contents[at])));
   FS.chdir(Input);
+  // The input's name and the options, each but the last ended by a zero byte.
+  const given = new TextEncoder().encode([item.name, ...args].join('\0'));
   const started = performance.now();
-  const status = module.callMain([item.name, Output, '--jobs', '1', ...args]);
+  const status = module.ccall('tapscribe_convert_songs', 'number', ['array', 'number'], [given, given.length]);
   const seconds = (performance.now() - started) / 1000;
 
-  const summary = lines.map((line) => SummaryLine.exec(line)).find(Boolean);
-  const warnings = lines.filter((line) => line.includes('[Warning]')).length;
-  if (FS.analyzePath(Output).exists)
-    zipTree(module, Output, '', zip);
+  written.addTo(zip);
   prepare();
   totals.songsDone += current.songsDone;
   totals.songs += Math.max(current.songs, current.songsDone);
   totals.mapsDone += current.mapsDone;
   totals.maps += current.maps;
   totals.failures += current.failures;
-  postMessage({ type: 'song', index, status, warnings, summary: summary ? summary[1] : '', seconds });
+  postMessage({ type: 'song', index, status, warnings, summary, seconds });
 }
 
 prepare();

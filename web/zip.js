@@ -15,7 +15,8 @@ const Utf8Names = 0x0800;
 const Stored = 0;
 const Limit = 0xffffffff; // no zip64: sizes and offsets of 32 bits
 
-// Files are added one by one, as each song's run ends, each with its CRC-32 (see worker.js).
+// Files are added one by one, as each song's run ends: each a Blob, with its CRC-32, which the
+// program takes as it writes the file (web/PageEntry.cpp).
 class ZipBuilder {
   constructor(date = new Date()) {
     const { time, day } = dosDateTime(date);
@@ -29,7 +30,7 @@ class ZipBuilder {
 
   add(path, data, crc) {
     const name = new TextEncoder().encode(path);
-    if (this.offset + 30 + name.length + data.length > Limit)
+    if (this.offset + 30 + name.length + data.size > Limit)
       throw new Error('the song folders are too large for one zip (4 GB)');
     if (++this.count > 0xffff)
       throw new Error('too many files for one zip (65535)');
@@ -42,12 +43,10 @@ class ZipBuilder {
     local.setUint16(10, this.time, true);
     local.setUint16(12, this.day, true);
     local.setUint32(14, crc, true);
-    local.setUint32(18, data.length, true);
-    local.setUint32(22, data.length, true);
+    local.setUint32(18, data.size, true);
+    local.setUint32(22, data.size, true);
     local.setUint16(26, name.length, true);
-    // Each file's bytes go into a Blob of their own at once: the browser may keep a Blob on
-    // disk, so many songs need not all stay in the worker's memory until the zip is made.
-    this.parts.push(local.buffer, name, new Blob([data]));
+    this.parts.push(local.buffer, name, data);
 
     const entry = new DataView(new ArrayBuffer(46));
     entry.setUint32(0, 0x02014b50, true);
@@ -58,14 +57,14 @@ class ZipBuilder {
     entry.setUint16(12, this.time, true);
     entry.setUint16(14, this.day, true);
     entry.setUint32(16, crc, true);
-    entry.setUint32(20, data.length, true);
-    entry.setUint32(24, data.length, true);
+    entry.setUint32(20, data.size, true);
+    entry.setUint32(24, data.size, true);
     entry.setUint16(28, name.length, true);
     // Extra field, comment, disk, internal and external attributes: none.
     entry.setUint32(42, this.offset, true);
     this.central.push(entry.buffer, name);
 
-    this.offset += 30 + name.length + data.length;
+    this.offset += 30 + name.length + data.size;
   }
 
   // The archive, as a Blob.
