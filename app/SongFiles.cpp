@@ -45,6 +45,32 @@ SongFiles::Kind KindOf(const fs::directory_entry& entry, std::error_code& error)
     return SongFiles::Kind::Other;
 }
 
+void CreateNamedFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    std::error_code error;
+    fs::create_directories(Platform::FilePath(folder), error);
+    if (error)
+        throw TscException("Could not create folder at " + folder);
+}
+
+// One step below the root: made, or found to be a folder itself rather than a link to one (or a
+// file), whatever its target.
+void CreateRealFolder(const std::string& path, const std::string& folder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(Platform::FilePath(path), error);
+    if (status.type() == fs::file_type::not_found) {
+        if (!fs::create_directory(Platform::FilePath(path), error) && error)
+            throw TscException("Could not create folder at " + folder);
+        return;
+    }
+    const fs::directory_entry entry(Platform::FilePath(path), error);
+    if (error || Platform::TypeOf(entry, error) != Platform::EntryType::Folder || error)
+        throw TscException("Could not create folder at " + folder + ": " + path + " is not a folder");
+}
+
 } // namespace
 
 std::vector<SongFiles::Item> SongFiles::List(const std::string& folder)
@@ -110,10 +136,34 @@ std::unique_ptr<std::istream> SongFiles::OpenSeekable(const std::string& file)
 
 void SongFiles::CreateFolders(const std::string& folder)
 {
-    std::error_code error;
-    fs::create_directories(Platform::FilePath(folder), error);
-    if (error)
-        throw TscException("Could not create folder at " + folder);
+    const std::optional<std::string> below = _BelowRoot(folder);
+    if (!below) {
+        CreateNamedFolders(folder);
+        return;
+    }
+    std::string path = *_WriteRoot;
+    CreateNamedFolders(path);
+    for (std::size_t begin = 0; begin < below->size();) {
+        const std::size_t end = std::min(below->find('/', begin), below->size());
+        if (!path.empty())
+            path += '/';
+        path.append(*below, begin, end - begin);
+        begin = end + 1;
+        CreateRealFolder(path, folder);
+    }
+}
+
+// Below the root, where the song code makes every name: the root itself and any folder not
+// under it are as the user named them.
+std::optional<std::string> SongFiles::_BelowRoot(const std::string& folder) const
+{
+    if (!_WriteRoot || folder == *_WriteRoot)
+        return std::nullopt;
+    if (_WriteRoot->empty())
+        return folder;
+    if (!folder.starts_with(*_WriteRoot + "/"))
+        return std::nullopt;
+    return folder.substr(_WriteRoot->size() + 1);
 }
 
 std::unique_ptr<Songs::NewFile> SongFiles::Create(const std::string& file, bool text)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace Tapscribe {
@@ -15,7 +17,13 @@ public:
     // beforeWhole hears the size of each file about to be read whole, before its memory is
     // taken, so that the program can prepare for a large beatmap.
     using SizeHook = std::function<void(std::uintmax_t size)>;
-    explicit SongFiles(SizeHook beforeWhole = {}) : _BeforeWhole(std::move(beforeWhole)) {}
+    // writeRoot: the folder the user named for the songs' output (in place, the input's); every
+    // folder below it on the way to a written file must be a real folder, never a link, so that
+    // nothing is written outside it. Empty: the current folder.
+    explicit SongFiles(SizeHook beforeWhole = {}, std::optional<std::string> writeRoot = std::nullopt)
+        : _BeforeWhole(std::move(beforeWhole)), _WriteRoot(std::move(writeRoot))
+    {
+    }
 
     std::vector<Item> List(const std::string& folder) override;
     void Read(const std::string& file, const Songs::ChunkSink& sink) override;
@@ -26,7 +34,10 @@ public:
     std::string Place(const std::string& path) override;
 
 private:
+    std::optional<std::string> _BelowRoot(const std::string& folder) const;
+
     SizeHook _BeforeWhole;
+    std::optional<std::string> _WriteRoot;
 };
 
 } // namespace Tapscribe

@@ -124,6 +124,18 @@ std::vector<Songs::SongTask> Tasks(Songs::FileSystem& files, const SongModeOptio
     return {Songs::ArchiveTask(inputPath, Platform::PathText(input.filename()), folder)};
 }
 
+// The folder that every written file lies under: the output, or in place the input folder or
+// the archive's.
+std::string WriteRoot(const SongModeOptions& options, const std::string& inputPath)
+{
+    if (options.Output)
+        return WithoutTrailingSeparators(*options.Output);
+    std::error_code unknown;
+    if (fs::is_directory(Platform::FilePath(inputPath), unknown))
+        return WithoutTrailingSeparators(inputPath);
+    return Platform::PathText(Platform::FilePath(inputPath).parent_path());
+}
+
 } // namespace
 
 bool IsSongInput(const std::string& inputPath)
@@ -163,7 +175,7 @@ int RunSongMode(const CommandLine& line, const std::string& inputPath,
                 const std::function<void(std::uintmax_t size)>& beforeBeatmap)
 {
     const SongModeOptions options = SongModeOptionsOf(line);
-    SongFiles files(beforeBeatmap);
+    SongFiles files(beforeBeatmap, WriteRoot(options, inputPath));
     RunPrinter printer;
     ConvertSongs(options, inputPath, files, printer);
     return printer.Finish();

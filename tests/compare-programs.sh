@@ -39,67 +39,117 @@ mkdir -p "$root/songs-src"
 runs=0
 differences=0
 
-# run_case <label> <prepare> <setup file or ""> <argument>...: runs both programs, each in a
-# fresh working folder w (its current folder) and with a fresh scratch folder. <prepare> is a
-# command given the working folder, to fill it first; <setup> is sourced just before the
-# program, as in the golden cases. In the arguments @WORK@ and @SCRATCH@ name those folders;
+# Runs go in groups: queue adds one to the group, run_group runs them all, first with the old
+# program and then with the new, each in a working folder of its own (its current folder,
+# N/w under the side's folder) with a scratch folder of its own, and compares the two sides
+# with one diff. Few processes a run, since starting one is most of the time taken here.
+queued_labels=()
+queued_args=()
+
+# queue <label> <argument>...: in the arguments @WORK@ and @SCRATCH@ name the run's folders;
 # in the texts they are put back, so both sides print alike.
-run_case() {
-  local label=$1 prepare=$2 setup=$3
-  shift 3
-  local side program w s arg args status line what=() files=0 stdout=0 stderr=0 exit_status=0
+queue() {
+  local quoted
+  queued_labels+=("$1")
+  shift
+  printf -v quoted '%q ' "$@"
+  queued_args+=("$quoted")
+}
+
+# run_group <prepare> [setup]: <prepare> is given the old side's folder and the number of runs,
+# and puts each run's input in N/w; the new side gets a copy. [setup] is a file sourced just
+# before the program, as in the golden cases.
+run_group() {
+  local prepare=$1 setup=${2:-} n=${#queued_args[@]} i side program w s arg args status line kind
+  local -A what=()
+  rm -rf "${root:?}/old" "$root/new" "$root/old-scratch" "$root/new-scratch" 2>/dev/null || {
+    chmod -R u+rwX "$root"
+    rm -rf "${root:?}/old" "$root/new" "$root/old-scratch" "$root/new-scratch"
+  }
+  local dirs=()
+  for ((i = 1; i <= n; ++i)); do
+    dirs+=("$root/old/$i/w" "$root/old-scratch/$i" "$root/new-scratch/$i")
+  done
+  mkdir -p "${dirs[@]}"
+  $prepare "$root/old" "$n"
+  cp -a "$root/old" "$root/new"
+
   for side in old new; do
     program=$old
     [ $side = new ] && program=$new
-    # The sides' names are alike in length, so that a path printed by both differs in no other
-    # way; the scratch folder is outside the side's, which is compared whole below.
-    w=$root/$side/w s=$root/$side-scratch
-    rm -rf "${root:?}/$side" "$s" 2>/dev/null || { chmod -R u+rwX "$root/$side" "$s"; rm -rf "${root:?}/$side" "$s"; }
-    mkdir -p "$w" "$s"
-    $prepare "$w"
-    args=()
-    for arg in "$@"; do
-      arg=${arg//@WORK@/$w}
-      args+=("${arg//@SCRATCH@/$s}")
+    for ((i = 1; i <= n; ++i)); do
+      # The sides' names are alike in length, so that a path printed by both differs in no
+      # other way; the scratch folders are outside the sides' folders, compared whole below.
+      w=$root/$side/$i/w s=$root/$side-scratch/$i
+      eval "args=(${queued_args[i - 1]})"
+      for ((arg = 0; arg < ${#args[@]}; ++arg)); do
+        args[arg]=${args[arg]//@WORK@/$w}
+        args[arg]=${args[arg]//@SCRATCH@/$s}
+      done
+      status=0
+      if [ -z "$setup" ]; then
+        (cd "$w" && exec "$program" "${args[@]}" >"$w/../stdout" 2>"$w/../stderr" </dev/null) || status=$?
+      else
+        (
+          cd "$w"
+          export SCRATCH=$s
+          # shellcheck disable=SC1090
+          source "$setup"
+          exec "$program" "${args[@]}" >"$w/../stdout" 2>"$w/../stderr" </dev/null
+        ) || status=$?
+      fi
+      echo "$status" >"$w/../status"
     done
-    status=0
-    (
-      cd "$w"
-      export SCRATCH=$s
-      # shellcheck disable=SC1090
-      [ -z "$setup" ] || source "$setup"
-      exec "$program" "${args[@]}" >"$root/$side/stdout" 2>"$root/$side/stderr" </dev/null
-    ) || status=$?
-    echo "$status" >"$root/$side/status"
-    sed -i -e "s|$s|@SCRATCH@|g" -e "s|$w|@WORK@|g" "$root/$side/stdout" "$root/$side/stderr"
-    # Names, kinds and modes; diff below compares the bytes.
-    find "$w" -mindepth 1 -printf '%y %m %P -> %l\n' | LC_ALL=C sort >"$root/$side/files"
+    sed -i -e "s|$root/$side-scratch/[0-9]*|@SCRATCH@|g" -e "s|$root/$side/[0-9]*/w|@WORK@|g" \
+      "$root/$side"/*/stdout "$root/$side"/*/stderr
+    # Names, kinds and modes; the diff below compares the bytes.
+    find "$root/$side" -mindepth 1 -printf '%P %y %m %l\n' | LC_ALL=C sort >"$root/$side.files"
   done
 
-  runs=$((runs + 1))
+  local manifest_line='^[<>] ([0-9]+)/' diff_line='^(old|new)/([0-9]+)(/(stdout|stderr|status) )?'
   while IFS= read -r line; do
-    case $line in
-    "Files $root/old/stdout and "*) stdout=1 ;;
-    "Files $root/old/stderr and "*) stderr=1 ;;
-    "Files $root/old/status and "*) exit_status=1 ;;
-    ?*) files=1 ;;
-    esac
+    if [[ $line =~ $manifest_line ]]; then
+      what[${BASH_REMATCH[1]}]+=" files"
+    fi
+  done <<<"$(diff "$root/old.files" "$root/new.files")"
+  while IFS= read -r line; do
+    line=${line#* "$root"/}
+    if [[ $line =~ $diff_line ]]; then
+      kind=${BASH_REMATCH[4]:-files}
+      what[${BASH_REMATCH[2]}]+=" $kind"
+    elif [ -n "$line" ]; then
+      echo "unexpected diff output: $line" >&2
+      exit 2
+    fi
   done <<<"$(diff -rq --no-dereference "$root/old" "$root/new" 2>&1)"
-  [ $files = 0 ] || what+=(files)
-  [ $stdout = 0 ] || what+=(stdout)
-  [ $stderr = 0 ] || what+=(stderr)
-  [ $exit_status = 0 ] || what+=(status)
-  if [ ${#what[@]} -gt 0 ]; then
+
+  for ((i = 1; i <= n; ++i)); do
+    runs=$((runs + 1))
+    [ -n "${what[$i]:-}" ] || continue
     differences=$((differences + 1))
-    echo "differs: $label [$*]: ${what[*]}"
+    eval "args=(${queued_args[i - 1]})"
+    kind=
+    for line in files stdout stderr status; do
+      [[ "${what[$i]} " != *" $line "* ]] || kind+=" $line"
+    done
+    echo "differs: ${queued_labels[i - 1]} [${args[*]}]:$kind"
     if [ -n "$keep" ]; then
       mkdir -p "$keep/$differences"
-      printf '%s\n%s\n' "$label" "$*" >"$keep/$differences/run"
-      cp -a "$root/old" "$keep/$differences/old"
-      cp -a "$root/new" "$keep/$differences/new"
+      printf '%s\n%s\n' "${queued_labels[i - 1]}" "${args[*]}" >"$keep/$differences/run"
+      cp -a "$root/old/$i" "$keep/$differences/old"
+      cp -a "$root/new/$i" "$keep/$differences/new"
     fi
-  fi
-  return 0
+  done
+  queued_labels=()
+  queued_args=()
+}
+
+# copy_to_all <file> <side folder> <number of runs>: the file into every run's folder, by one
+# process.
+copy_to_all() {
+  local targets=() i
+  for ((i = 1; i <= $3; ++i)); do targets+=("$2/$i/w/${1##*/}"); done
+  tee "${targets[@]}" <"$1" >/dev/null
 }
 
 # --- Single beatmaps --------------------------------------------------------------------------
@@ -131,7 +181,7 @@ done
 if [ $quick = 1 ]; then maps=("${maps[@]:0:4}"); fi
 
 map=
-copy_map() { cp "$map" "$1/"; }
+copy_map() { copy_to_all "$map" "$@"; }
 
 option_sets=(
   ''
@@ -156,10 +206,11 @@ for map in "${maps[@]}"; do
   for options in "${option_sets[@]}"; do
     for format in bms bmson; do
       # shellcheck disable=SC2086 # the options are words
-      run_case "$label" copy_map '' "$name" "out.$format" $options
+      queue "$label" "$name" "out.$format" $options
     done
   done
-  run_case "$label" copy_map '' "$name" --stars
+  queue "$label" "$name" --stars
+  run_group copy_map
 done
 
 # --- Songs ------------------------------------------------------------------------------------
@@ -171,17 +222,18 @@ if [ -d "$corpus/songs" ]; then
 fi
 
 archive=
-copy_archive() { cp "$archive" "$1/"; }
+copy_archive() { copy_to_all "$archive" "$@"; }
 for archive in "${archives[@]}"; do
   label=corpus/${archive#"$corpus"/}
   name=$(basename "$archive")
   for format in bmson bms; do
     for jobs in 1 3; do
-      run_case "$label" copy_archive '' "$name" out --format $format --jobs $jobs
+      queue "$label" "$name" out --format $format --jobs $jobs
       if [ $quick = 1 ]; then break 2; fi
     done
-    run_case "$label" copy_archive '' "$name" --format $format
+    queue "$label" "$name" --format $format
   done
+  run_group copy_archive
   if [ $quick = 1 ]; then break; fi
 done
 
@@ -211,20 +263,28 @@ if [ ${#archives[@]} -gt 0 ]; then
   cp "${archives[0]}" "$songs/packs/"
 fi
 
-copy_songs() { cp -a "$songs" "$1/"; }
+copy_songs() {
+  local i
+  for ((i = 1; i <= $2; ++i)); do cp -a "$songs" "$1/$i/w/"; done
+}
 for format in bmson bms; do
   for jobs in 1 3; do
-    run_case generated-Songs copy_songs '' Songs out --format $format --jobs $jobs
+    queue generated-Songs Songs out --format $format --jobs $jobs
   done
-  run_case generated-Songs copy_songs '' Songs --format $format
+  queue generated-Songs Songs --format $format
   if [ $quick = 1 ]; then break; fi
 done
-run_case generated-Songs copy_songs '' Songs out --format bms --key-map 11 12 13 14 --jobs 2
+queue generated-Songs Songs out --format bms --key-map 11 12 13 14 --jobs 2
+run_group copy_songs
 
 # --- The golden cases' own arguments ----------------------------------------------------------
 
 case_dir=
-copy_case() { [ ! -d "$case_dir/in" ] || cp -a "$case_dir/in/." "$1/"; }
+copy_case() {
+  local i
+  [ -d "$case_dir/in" ] || return 0
+  for ((i = 1; i <= $2; ++i)); do cp -a "$case_dir/in/." "$1/$i/w/"; done
+}
 golden_count=0
 for case_dir in "$repo"/tests/golden/*/; do
   case_dir=${case_dir%/}
@@ -237,13 +297,14 @@ for case_dir in "$repo"/tests/golden/*/; do
   setup=
   [ -f "$case_dir/setup" ] && setup=$case_dir/setup
   label=${case_dir#"$repo"/}
-  run_case "$label" copy_case "$setup" "${args[@]}"
+  queue "$label" "${args[@]}"
   if [ -f "$case_dir/variants" ]; then
     while read -r -a words; do
       if [ ${#words[@]} = 0 ] || [ "${words[0]:0:1}" = '#' ]; then continue; fi
-      run_case "$label ${words[0]}" copy_case "$setup" "${args[@]}" "${words[@]:1}"
+      queue "$label ${words[0]}" "${args[@]}" "${words[@]:1}"
     done <"$case_dir/variants"
   fi
+  run_group copy_case "$setup"
 done
 
 echo "$runs runs, $differences differences"

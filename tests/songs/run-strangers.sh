@@ -103,7 +103,7 @@ run root 0 X.osz
 expect_new root before "./X/map [4K].bmson" ./X/audio.mp3
 expect_err <<'EOF'
 tapscribe: [Warning] X.osz: map [4K].osu: missing file bg.jpg
-tapscribe: [Warning] X.osz: file sb/hit.wav not copied: Could not create folder at X/sb
+tapscribe: [Warning] X.osz: file sb/hit.wav not copied: Could not create folder at X/sb: X/sb is not a folder
 tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 2 warnings
 EOF
 
@@ -163,6 +163,47 @@ expect_err <<'EOF'
 tapscribe: [Warning] Songs/A: not converted: its folder Songs/A overlaps what it reads
 tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 0 files copied, 1 warning
 EOF
+
+# Links on the way to a written file are never followed, in place or to a folder: the song's
+# folder as a link beside its archive (as unzip restores one), or a link inside the song folder.
+# Symbolic links are POSIX's here; on Windows making one needs a privilege.
+if [ "$windows" != 1 ]; then
+  label=song-folder-is-a-link
+  rm -rf root && mkdir -p root/in root/victim root/out && zip_song src "$scratch/root/in/X.osz"
+  ln -s ../victim root/in/X && ln -s ../victim root/out/X
+  snapshot root >before
+  for output in "" out; do
+    run root 1 in/X.osz $output
+    expect_new root before
+    folder=${output:-in}/X
+    expect_err <<EOF
+tapscribe: [Warning] in/X.osz: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] in/X.osz: file audio.mp3 not copied: Could not create folder at $folder: $folder is not a folder
+tapscribe: [Warning] in/X.osz: file sb/hit.wav not copied: Could not create folder at $folder/sb: $folder is not a folder
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 3 warnings
+tapscribe: [Error] in/X.osz: Could not create folder at $folder: $folder is not a folder
+EOF
+  done
+
+  label=link-inside-a-song-folder
+  rm -rf root && mkdir -p root/Songs/A root/victim && cp -r src/. root/Songs/A/ && rm -r root/Songs/A/sb
+  zip_song src "$scratch/root/Songs/B.osz" && mkdir root/Songs/B && ln -s ../../victim root/Songs/B/sb
+  ln -s ../../victim root/Songs/A/sb
+  snapshot root >before
+  run root 0 Songs out
+  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 "./out/B/map [4K].bmson" ./out/B/audio.mp3 \
+    ./out/B/sb/hit.wav
+  run root 0 Songs
+  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 "./out/B/map [4K].bmson" ./out/B/audio.mp3 \
+    ./out/B/sb/hit.wav "./Songs/A/map [4K].bmson" "./Songs/B/map [4K].bmson" ./Songs/B/audio.mp3
+  expect_err <<'EOF'
+tapscribe: [Warning] Songs/A: map [4K].osu: missing file sb\hit.wav
+tapscribe: [Warning] Songs/A: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] Songs/B.osz: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] Songs/B.osz: file sb/hit.wav not copied: Could not create folder at Songs/B/sb: Songs/B/sb is not a folder
+tapscribe: 2 songs: 2 charts written, 0 maps of other modes skipped, 0 failed, 1 file copied, 4 warnings
+EOF
+fi
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"
