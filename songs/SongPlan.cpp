@@ -23,8 +23,11 @@ EntryIndex IndexEntries(const std::vector<SongEntry>& entries)
         const auto [place, added] = index.ByFoldedName.emplace(FoldedName(*safe), entry);
         if (!added) {
             const std::string& first = entries[place->second].Name;
-            index.Warnings.push_back(
-                {{}, "members " + first + " and " + name + " differ only in case; " + first + " is used"});
+            if (first == name)
+                index.Warnings.push_back({{}, "member " + name + " appears more than once; the first is used"});
+            else
+                index.Warnings.push_back(
+                    {{}, "members " + first + " and " + name + " differ only in case; " + first + " is used"});
             continue;
         }
         index.SafeNames[entry] = *safe;

@@ -20,7 +20,7 @@ std::vector<SongEntry> Entries(const std::vector<std::string>& names)
 TEST(SongPlanTest, IndexFindsMapsAndRefusesWhatCannotBeWritten)
 {
     const auto entries = Entries({"b [Hard].osu", "Audio.mp3", "../evil.wav", "SB/", "sb/Hit.wav", "AUDIO.MP3",
-                                  "a [Easy].OSU", "C:\\boot.ini", "notes.txt"});
+                                  "a [Easy].OSU", "C:\\boot.ini", "notes.txt", "notes.txt"});
     const EntryIndex index = IndexEntries(entries);
 
     EXPECT_EQ(index.Maps, (std::vector<std::size_t>{6, 0})); // by name
@@ -31,6 +31,7 @@ TEST(SongPlanTest, IndexFindsMapsAndRefusesWhatCannotBeWritten)
                                   {"", "refused member ../evil.wav: not a safe file name"},
                                   {"", "members Audio.mp3 and AUDIO.MP3 differ only in case; Audio.mp3 is used"},
                                   {"", "refused member C:\\boot.ini: not a safe file name"},
+                                  {"", "member notes.txt appears more than once; the first is used"},
                               }));
 }
 
