@@ -110,7 +110,7 @@ void SongFiles::Read(const std::string& file, const Songs::ChunkSink& sink)
         throw TscException("Could not read file at " + file);
 }
 
-std::string SongFiles::ReadWhole(const std::string& file)
+std::optional<std::string> SongFiles::ReadWhole(const std::string& file, std::uint64_t limit)
 {
     // Room made once: growing by chunks would copy a large beatmap over and over.
     constexpr std::uintmax_t LargestReserved = std::uintmax_t{1} << 30;
@@ -118,11 +118,21 @@ std::string SongFiles::ReadWhole(const std::string& file)
     std::error_code error;
     const std::uintmax_t size = fs::file_size(Platform::FilePath(file), error);
     if (!error) {
+        if (size > limit)
+            return std::nullopt;
         if (_BeforeWhole)
             _BeforeWhole(size);
         bytes.reserve(static_cast<std::size_t>(std::min(size, LargestReserved)));
     }
-    Read(file, [&](std::string_view chunk) { bytes += chunk; });
+    // A file that grows while it is read is stopped at the limit all the same.
+    bool over = false;
+    Read(file, [&](std::string_view chunk) {
+        over = over || chunk.size() > limit - bytes.size();
+        if (!over)
+            bytes += chunk;
+    });
+    if (over)
+        return std::nullopt;
     return bytes;
 }
 

@@ -3,7 +3,9 @@
 #include "songs/SongArchive.h"
 
 #include <istream>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,9 @@ public:
     // so nothing is ever reached through one.
     virtual std::vector<Item> List(const std::string& folder) = 0;
     virtual void Read(const std::string& file, const ChunkSink& sink) = 0;
-    // The whole file at once, for a beatmap: read in one piece where its size is known.
-    virtual std::string ReadWhole(const std::string& file) = 0;
+    // The whole file at once, for a beatmap: read in one piece where its size is known. None
+    // when it holds more than limit bytes, found before reading where its size is known.
+    virtual std::optional<std::string> ReadWhole(const std::string& file, std::uint64_t limit) = 0;
     // For an archive's reader, which seeks.
     virtual std::unique_ptr<std::istream> OpenSeekable(const std::string& file) = 0;
     // The folder and any of its parents that are missing.

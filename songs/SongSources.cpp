@@ -5,16 +5,29 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace Tapscribe::Songs {
 
+namespace {
+
+SongException MapTooLarge()
+{
+    return SongException("the beatmap is larger than " + std::to_string(MapLimit >> 20) + " MiB");
+}
+
+} // namespace
+
+// An archive's member gives no more bytes than it declares: a beatmap that declares more than
+// the limit is refused unread.
 std::string SongSource::ReadWhole(std::size_t entry)
 {
-    // Room for the size the entry gives, without trusting an archive's word for more than a
-    // large beatmap: a file that grows past it grows the text as usual.
-    constexpr std::uint64_t TrustedSize = 128ull << 20;
+    if (_Entries.at(entry).Size > MapLimit)
+        throw MapTooLarge();
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(_Entries.at(entry).Size, TrustedSize)));
+    bytes.reserve(static_cast<std::size_t>(_Entries.at(entry).Size));
     Read(entry, [&](std::string_view chunk) { bytes += chunk; });
     return bytes;
 }
@@ -62,7 +75,10 @@ void FolderSource::Read(std::size_t entry, const ChunkSink& sink)
 
 std::string FolderSource::ReadWhole(std::size_t entry)
 {
-    return _Files.ReadWhole(_Folder + "/" + _Entries.at(entry).Name);
+    std::optional<std::string> bytes = _Files.ReadWhole(_Folder + "/" + _Entries.at(entry).Name, MapLimit);
+    if (!bytes)
+        throw MapTooLarge();
+    return std::move(*bytes);
 }
 
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items)

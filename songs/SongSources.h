@@ -13,9 +13,11 @@ namespace Tapscribe::Songs {
 
 // An archive member may hold at most this much, and the members read from one archive
 // together at most SongLimit: a small archive that claims more is refused before it fills
-// a disk. Both lie far above any song osu! distributes.
+// a disk. A beatmap may hold at most MapLimit, whose text and model a job holds at once. All
+// lie far above any song osu! distributes (the largest beatmaps hold a few megabytes).
 constexpr std::uint64_t MemberLimit = std::uint64_t{1} << 30;
 constexpr std::uint64_t SongLimit = std::uint64_t{4} << 30;
+constexpr std::uint64_t MapLimit = std::uint64_t{128} << 20;
 
 // The files of one song and their bytes, from an archive or a folder.
 class SongSource {
@@ -24,7 +26,7 @@ public:
     const std::vector<SongEntry>& Entries() const { return _Entries; }
     virtual void Read(std::size_t entry, const ChunkSink& sink) = 0;
 
-    // The whole entry, for a beatmap.
+    // The whole entry, for a beatmap; raises SongException when it holds more than MapLimit.
     virtual std::string ReadWhole(std::size_t entry);
 
 protected:

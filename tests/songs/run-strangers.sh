@@ -205,6 +205,19 @@ tapscribe: 2 songs: 2 charts written, 0 maps of other modes skipped, 0 failed, 1
 EOF
 fi
 
+# A beatmap larger than any real one is refused before it is read, whatever else it is (here a
+# sparse file of 300 MB, which takes no disk); the song's other maps still convert.
+label=beatmap-too-large
+rm -rf root && mkdir -p root/Songs && cp -r src root/Songs/A && truncate -s 300M "root/Songs/A/big [7K].osu"
+snapshot root >before
+run root 1 Songs out
+expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/sb/hit.wav
+expect_err <<'EOF'
+tapscribe: [Warning] Songs/A: map [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 1 failed, 2 files copied, 1 warning
+tapscribe: [Error] Songs/A/big [7K].osu: the beatmap is larger than 128 MiB
+EOF
+
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

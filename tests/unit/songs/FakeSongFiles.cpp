@@ -108,9 +108,12 @@ void FakeSongFiles::Read(const std::string& file, const Tapscribe::Songs::ChunkS
         sink(std::string_view(bytes).substr(at, ChunkSize));
 }
 
-std::string FakeSongFiles::ReadWhole(const std::string& file)
+std::optional<std::string> FakeSongFiles::ReadWhole(const std::string& file, std::uint64_t limit)
 {
-    return _FileBytes(file);
+    std::string bytes = _FileBytes(file);
+    if (bytes.size() > limit)
+        return std::nullopt;
+    return bytes;
 }
 
 std::unique_ptr<std::istream> FakeSongFiles::OpenSeekable(const std::string& file)

@@ -44,7 +44,7 @@ public:
 
     std::vector<Item> List(const std::string& folder) override;
     void Read(const std::string& file, const Tapscribe::Songs::ChunkSink& sink) override;
-    std::string ReadWhole(const std::string& file) override;
+    std::optional<std::string> ReadWhole(const std::string& file, std::uint64_t limit) override;
     std::unique_ptr<std::istream> OpenSeekable(const std::string& file) override;
     void CreateFolders(const std::string& folder) override;
     std::unique_ptr<Tapscribe::Songs::NewFile> Create(const std::string& file, bool text) override;

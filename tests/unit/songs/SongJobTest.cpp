@@ -129,10 +129,14 @@ TEST(SongJobTest, ArchiveMemberOverItsLimitFailsCleanly)
     const struct {
         const char* Name;
         std::string Member;
+        std::uint32_t Declared;
         std::vector<SongFailure> Failures;
     } cases[] = {
-        {"a file the charts play", "Audio.MP3", {{"", "member Audio.MP3 is larger than 1 GiB"}}},
-        {"a beatmap", "Song [A].osu", {{"Song [A].osu", "member Song [A].osu is larger than 1 GiB"}}},
+        {"a file the charts play", "Audio.MP3", OverLimit, {{"", "member Audio.MP3 is larger than 1 GiB"}}},
+        // A job holds a beatmap's text and model at once: its limit is far lower.
+        {"a beatmap", "Song [A].osu", OverLimit, {{"Song [A].osu", "the beatmap is larger than 128 MiB"}}},
+        {"a beatmap just over its limit", "Song [A].osu", (std::uint32_t{128} << 20) + 1,
+         {{"Song [A].osu", "the beatmap is larger than 128 MiB"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -140,7 +144,7 @@ TEST(SongJobTest, ArchiveMemberOverItsLimitFailsCleanly)
         std::vector<TestSupport::ZipEntry> song = {{"Song [A].osu", SongsTest::Beatmap()}};
         for (const auto& [name, bytes] : SongsTest::SongMedia())
             song.push_back({name, bytes});
-        files.AddFile("in/song.osz", Declaring(TestSupport::MakeZip(song), c.Member, OverLimit));
+        files.AddFile("in/song.osz", Declaring(TestSupport::MakeZip(song), c.Member, c.Declared));
         NoProgress progress;
 
         const SongReport report = RunSong({SongTask::Kind::Archive, "in/song.osz", "out/song", true, 0, {}},
