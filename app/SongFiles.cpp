@@ -181,6 +181,18 @@ std::unique_ptr<Songs::NewFile> SongFiles::Create(const std::string& file, bool 
     return std::make_unique<SongFile>(file, text);
 }
 
+bool SongFiles::Exists(const std::string& path)
+{
+    std::error_code unknown;
+    return fs::symlink_status(Platform::FilePath(path), unknown).type() != fs::file_type::not_found;
+}
+
+void SongFiles::Remove(const std::string& file)
+{
+    std::error_code gone;
+    fs::remove(Platform::FilePath(file), gone);
+}
+
 std::string SongFiles::Place(const std::string& path)
 {
     std::error_code unknown;

@@ -32,6 +32,8 @@ public:
     void CreateFolders(const std::string& folder) override;
     std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text) override;
     std::string Place(const std::string& path) override;
+    bool Exists(const std::string& path) override;
+    void Remove(const std::string& file) override;
 
 private:
     std::optional<std::string> _BelowRoot(const std::string& folder) const;

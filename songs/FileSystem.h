@@ -47,6 +47,11 @@ public:
     // text: a chart, written with the system's line ends; otherwise the bytes as they are.
     virtual std::unique_ptr<NewFile> Create(const std::string& file, bool text) = 0;
 
+    // Whether a file or folder is there (a link counts, whatever it points to).
+    virtual bool Exists(const std::string& path) = 0;
+    // Removes a file written before; one that is gone already is no failure.
+    virtual void Remove(const std::string& file) = 0;
+
     // Where a path lies, as one text for any way of naming it (absolute, with the links of the
     // existing part resolved), to tell whether two paths name the same folder or nest. By
     // default the path itself.

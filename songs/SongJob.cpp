@@ -33,9 +33,21 @@ std::string Parent(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Writes a song's files under its folder, at most SongLimit bytes in all. Unless the song is
+// kept, the files it created are removed when it goes: a song that fails leaves nothing new
+// behind (a file it replaced stays replaced, as the complete file it is).
 class SongWriter {
 public:
     SongWriter(FileSystem& files, const std::string& folder) : _Files(files), _Folder(folder) {}
+    SongWriter(const SongWriter&) = delete;
+    SongWriter& operator=(const SongWriter&) = delete;
+    ~SongWriter()
+    {
+        if (_Kept)
+            return;
+        for (const std::string& file : _Created)
+            FailureOf([&] { _Files.Remove(file); });
+    }
 
     std::unique_ptr<NewFile> Create(const std::string& name, bool text)
     {
@@ -46,13 +58,39 @@ public:
             _Files.CreateFolders(parent);
             _Made.insert(parent);
         }
-        return _Files.Create(path, text);
+        const bool existed = _Files.Exists(path);
+        std::unique_ptr<NewFile> file = _Files.Create(path, text);
+        if (!existed)
+            _New.insert(path);
+        return file;
     }
+
+    // After the file of name is committed.
+    void Committed(const std::string& name)
+    {
+        const std::string path = _Folder + "/" + name;
+        if (_New.contains(path))
+            _Created.push_back(path);
+    }
+
+    // Before bytes are written; raises SongException past the song's limit.
+    void Count(std::size_t bytes)
+    {
+        if (bytes > SongLimit - _Written)
+            throw SongTooLarge();
+        _Written += bytes;
+    }
+
+    void Keep() { _Kept = true; }
 
 private:
     FileSystem& _Files;
     const std::string& _Folder;
     std::set<std::string> _Made;
+    std::set<std::string> _New;
+    std::vector<std::string> _Created;
+    std::uint64_t _Written = 0;
+    bool _Kept = false;
 };
 
 class SongRun {
@@ -102,10 +140,13 @@ public:
             _Copy(*source, writer, copy);
         for (const Chart& chart : charts) {
             const auto file = writer.Create(chart.Name, true);
+            writer.Count(chart.Text.size());
             file->Write(chart.Text);
             file->Commit();
+            writer.Committed(chart.Name);
             ++_Report.Charts;
         }
+        writer.Keep();
     }
 
 private:
@@ -118,15 +159,18 @@ private:
         std::optional<std::string> failed = FailureOf([&] { file = writer.Create(copy.Name, false); });
         if (!failed)
             source.Read(copy.Entry, [&](std::string_view chunk) {
+                writer.Count(chunk.size());
                 if (!failed)
                     failed = FailureOf([&] { file->Write(chunk); });
             });
         if (!failed)
             failed = FailureOf([&] { file->Commit(); });
-        if (failed)
+        if (failed) {
             _Report.Warnings.push_back({{}, "file " + copy.Name + " not copied: " + *failed});
-        else
-            ++_Report.Copied;
+            return;
+        }
+        writer.Committed(copy.Name);
+        ++_Report.Copied;
     }
 
     const SongTask& _Task;

@@ -20,6 +20,11 @@ SongException MapTooLarge()
 
 } // namespace
 
+SongException SongTooLarge()
+{
+    return SongException("the song's files are larger than " + std::to_string(SongLimit >> 30) + " GiB together");
+}
+
 // An archive's member gives no more bytes than it declares: a beatmap that declares more than
 // the limit is refused unread.
 std::string SongSource::ReadWhole(std::size_t entry)
@@ -42,9 +47,9 @@ void ArchiveSource::Read(std::size_t entry, const ChunkSink& sink)
 {
     const SongEntry& member = _Entries.at(entry);
     if (member.Size > MemberLimit)
-        throw SongException("member " + member.Name + " is larger than 1 GiB");
+        throw SongException("member " + member.Name + " is larger than " + std::to_string(MemberLimit >> 30) + " GiB");
     if (member.Size > SongLimit - _Read)
-        throw SongException("the song's files are larger than 4 GiB together");
+        throw SongTooLarge();
     _Read += member.Size;
     _Archive->Read(entry, member.Size, sink);
 }

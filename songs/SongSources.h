@@ -1,6 +1,7 @@
 #pragma once
 
 #include "songs/FileSystem.h"
+#include "songs/SongException.h"
 #include "songs/SongArchive.h"
 #include "songs/SongPlan.h"
 
@@ -16,8 +17,11 @@ namespace Tapscribe::Songs {
 // a disk. A beatmap may hold at most MapLimit, whose text and model a job holds at once. All
 // lie far above any song osu! distributes (the largest beatmaps hold a few megabytes).
 constexpr std::uint64_t MemberLimit = std::uint64_t{1} << 30;
-constexpr std::uint64_t SongLimit = std::uint64_t{4} << 30;
+constexpr std::uint64_t SongLimit = std::uint64_t{2} << 30;
 constexpr std::uint64_t MapLimit = std::uint64_t{128} << 20;
+
+// The failure of a song past SongLimit, read or written.
+SongException SongTooLarge();
 
 // The files of one song and their bytes, from an archive or a folder.
 class SongSource {

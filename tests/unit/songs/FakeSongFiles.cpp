@@ -108,6 +108,19 @@ void FakeSongFiles::Read(const std::string& file, const Tapscribe::Songs::ChunkS
         sink(std::string_view(bytes).substr(at, ChunkSize));
 }
 
+bool FakeSongFiles::Exists(const std::string& path)
+{
+    const std::lock_guard lock(_Mutex);
+    return _Nodes.contains(path);
+}
+
+void FakeSongFiles::Remove(const std::string& file)
+{
+    const std::lock_guard lock(_Mutex);
+    _Nodes.erase(file);
+    _Removed.push_back(file);
+}
+
 std::optional<std::string> FakeSongFiles::ReadWhole(const std::string& file, std::uint64_t limit)
 {
     std::string bytes = _FileBytes(file);

@@ -36,8 +36,13 @@ public:
     // one job back while the others go on.
     std::function<void(const std::string& path)> BeforeRead;
 
-    // The files committed so far, in the order of their commits.
+    // The files committed so far, in the order of their commits, and those removed since.
     std::vector<std::string> Committed() const;
+    std::vector<std::string> Removed() const
+    {
+        const std::lock_guard lock(_Mutex);
+        return _Removed;
+    }
     std::optional<std::string> Bytes(const std::string& path) const;
     // Whether the file was created as text (a chart) rather than as bytes to copy.
     bool CreatedAsText(const std::string& path) const;
@@ -48,6 +53,8 @@ public:
     std::unique_ptr<std::istream> OpenSeekable(const std::string& file) override;
     void CreateFolders(const std::string& folder) override;
     std::unique_ptr<Tapscribe::Songs::NewFile> Create(const std::string& file, bool text) override;
+    bool Exists(const std::string& path) override;
+    void Remove(const std::string& file) override;
 
 private:
     struct Node {
@@ -66,6 +73,7 @@ private:
     std::set<std::string> _FailingReads;
     std::set<std::string> _FailingCreates;
     std::vector<std::string> _Committed;
+    std::vector<std::string> _Removed;
 };
 
 // An archive whose members declare the given sizes whatever they hold (their names, as

@@ -187,4 +187,25 @@ TEST(SongJobTest, WhatCannotBeWrittenIsNamedAndTheRestWritten)
     EXPECT_EQ(files.Committed().size(), 4u);
 }
 
+// A song that fails once its files are written takes back the files it made; a file it replaced
+// stays, complete.
+TEST(SongJobTest, ASongThatFailsRemovesTheFilesItMade)
+{
+    SongsTest::FakeSongFiles files;
+    for (const auto& [name, bytes, deflated] : SongFiles())
+        files.AddFile("in/song/" + name, bytes);
+    files.AddFile("out/song/audio.mp3", "an older copy");
+    files.FailCreating("out/song/Song [B].bms");
+    NoProgress progress;
+
+    const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}},
+                                      SongsTest::EnvironmentOver(files, ChartFormat::Bms), progress);
+
+    EXPECT_EQ(report.Failures, (std::vector<SongFailure>{{{}, "cannot create out/song/Song [B].bms"}}));
+    std::vector<std::string> removed = files.Removed();
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"out/song/Song [A].bms", "out/song/bg.jpg", "out/song/sb/hit.wav"}));
+    EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::SongMedia().at("Audio.MP3"));
+}
+
 } // namespace

@@ -27,11 +27,11 @@ TEST(SongSourcesTest, ArchiveMembersOverTheirLimitsAreRefusedUnread)
     } cases[] = {
         {"a member of 1 GiB", {GiB}, {""}},
         {"a member over 1 GiB, which leaves the others their room",
-         {GiB + 1, GiB, GiB, GiB, GiB},
-         {"member 0.wav is larger than 1 GiB", "", "", "", ""}},
-        {"the member that takes the song past 4 GiB, and one that fills it exactly",
-         {GiB, GiB, GiB, GiB - 1, 2, 1},
-         {"", "", "", "", "the song's files are larger than 4 GiB together", ""}},
+         {GiB + 1, GiB, GiB},
+         {"member 0.wav is larger than 1 GiB", "", ""}},
+        {"the member that takes the song past 2 GiB, and one that fills it exactly",
+         {GiB, GiB - 1, 2, 1},
+         {"", "", "the song's files are larger than 2 GiB together", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
