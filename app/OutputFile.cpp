@@ -1,6 +1,7 @@
 #include "app/OutputFile.h"
 
 #include "app/Platform.h"
+#include "app/TemporaryFiles.h"
 #include "converter/TscException.h"
 
 namespace Tapscribe {
@@ -28,10 +29,12 @@ OutputFile::OutputFile(std::string path, Content content, Links links)
     _Descriptor = Platform::CreateTemporaryBeside(_Target, _Temporary, content == Content::Binary);
     if (_Descriptor < 0)
         throw TscException("Could not open file at " + _Path);
+    _Ticket = TemporaryFiles::Remember(_Temporary, _Descriptor);
 }
 
 OutputFile::~OutputFile()
 {
+    _ForgetTemporary();
     if (_Descriptor >= 0)
         Platform::Close(_Descriptor);
     if (!_Temporary.empty())
@@ -53,8 +56,16 @@ void OutputFile::Commit()
     if (!_Temporary.empty()) {
         if (!Platform::Replace(_Temporary, _Target))
             _Fail();
+        _ForgetTemporary();
         _Temporary.clear();
     }
+}
+
+void OutputFile::_ForgetTemporary()
+{
+    if (_Ticket)
+        TemporaryFiles::Forget(*_Ticket);
+    _Ticket.reset();
 }
 
 void OutputFile::_Fail()

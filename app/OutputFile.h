@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,11 +36,13 @@ public:
 
 private:
     [[noreturn]] void _Fail();
+    void _ForgetTemporary();
 
     std::string _Path;       // as the user gave it, for messages
     std::string _Target;     // the file that receives the text (a symbolic link is followed)
     std::string _Temporary;  // empty when writing in place or once committed
     int _Descriptor = -1;
+    std::optional<std::size_t> _Ticket; // of the temporary file, which an interrupted run removes
 };
 
 } // namespace Tapscribe

@@ -11,8 +11,12 @@
 
 namespace Tapscribe::Platform {
 
-// Called first thing in main.
+// Called first thing in main. Also makes SIGINT and SIGTERM (Ctrl+C on Windows) remove the
+// run's temporary files (app/TemporaryFiles.h) before the process ends as the signal ends it.
 void PrepareProcess();
+
+// Closes the descriptor and removes the file, from a signal's handler: system calls only.
+void RemoveInterrupted(const char* path, int descriptor) noexcept;
 
 // The arguments as the program reads them: on POSIX the bytes as given; on Windows the UTF-8
 // form of the Unicode command line, since the narrow one loses every character that the ANSI

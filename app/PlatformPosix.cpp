@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "app/TemporaryFiles.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -32,10 +34,36 @@ mode_t NewFileMode()
 
 } // namespace
 
+namespace {
+
+// The handler runs once; the signal, left pending, then ends the process as it would have.
+void OnInterrupt(int signal)
+{
+    TemporaryFiles::RemoveAll();
+    raise(signal);
+}
+
+} // namespace
+
 void PrepareProcess()
 {
     // A file-size limit must surface as a failed write, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction interrupt {};
+    interrupt.sa_handler = OnInterrupt;
+    interrupt.sa_flags = SA_RESETHAND;
+    sigemptyset(&interrupt.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        // A signal that the shell ignores (a job started in the background) stays ignored.
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(signal, &interrupt, nullptr);
+    }
+}
+
+void RemoveInterrupted(const char* path, int) noexcept
+{
+    unlink(path);
 }
 
 std::vector<std::string> Arguments(int argc, char* argv[])

@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "app/TemporaryFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -108,8 +110,31 @@ private:
 
 } // namespace
 
+namespace {
+
+// Ctrl+C, Ctrl+Break or the console's closing: the files go, then the default handler ends the
+// process.
+BOOL WINAPI OnInterrupt(DWORD)
+{
+    TemporaryFiles::RemoveAll();
+    return FALSE;
+}
+
+} // namespace
+
+// An open file cannot be removed on Windows: it is closed first.
+void RemoveInterrupted(const char* path, int descriptor) noexcept
+{
+    if (descriptor >= 0)
+        _close(descriptor);
+    wchar_t wide[4096];
+    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0)
+        DeleteFileW(wide);
+}
+
 void PrepareProcess()
 {
+    SetConsoleCtrlHandler(OnInterrupt, TRUE);
     // A drive without its disk must surface as a file that does not open, not as a dialog
     // waiting for someone to click it in the middle of a batch run.
     SetErrorMode(SEM_FAILCRITICALERRORS);

@@ -7,10 +7,11 @@
 #   compare-programs.sh OLD_PROGRAM NEW_PROGRAM [--quick]
 #
 # Inputs: every .osu of the shared corpus (../shared/corpus beside the repository), of
-# fuzz/corpus/convert and fuzz/corpus/reader, of the golden cases' in/ and of examples/, each
+# fuzz/corpus/convert and fuzz/corpus/reader, of examples/ and of the golden cases' in/, each
 # under a set of options as .bms and as .bmson, and with --stars; songs (the corpus's .osz
 # archives and a Songs folder made here) to a folder and in place; and every golden case's own
-# arguments. --quick takes only the first few of each.
+# arguments. --quick takes only the first few: one beatmap of each source, fewer song runs and
+# golden cases.
 # Prints one line per run that differs, then "N runs, M differences"; exits 1 if any differ.
 # With COMPARE_KEEP=DIR the two sides of each differing run are kept under DIR.
 set -eu
@@ -155,20 +156,23 @@ copy_to_all() {
 # --- Single beatmaps --------------------------------------------------------------------------
 
 maps=()
-add_maps() { # <folder> [find options]: its .osu files, sorted
-  local folder=$1
-  shift
-  [ -d "$folder" ] || return 0
+firsts=() # the first beatmap of each source, for --quick
+add_maps() { # <folder>: its .osu files, sorted
+  [ -d "$1" ] || return 0
+  local count=${#maps[@]}
   while IFS= read -r -d '' map; do maps+=("$map"); done < <(
-    find "$folder" "$@" -type f -name '*.osu' -print0 | LC_ALL=C sort -z)
+    find "$1" -type f -name '*.osu' -print0 | LC_ALL=C sort -z)
+  [ ${#maps[@]} = "$count" ] || firsts+=("${maps[count]}")
 }
-add_maps "$corpus" -path "$corpus/songs" -prune -o
+add_maps "$corpus"
 add_maps "$repo/fuzz/corpus/convert"
 add_maps "$repo/fuzz/corpus/reader"
+add_maps "$repo/examples"
+golden_maps=${#maps[@]}
 for case_dir in "$repo"/tests/golden/*/; do
   add_maps "${case_dir}in"
 done
-add_maps "$repo/examples"
+firsts=("${firsts[@]:0:4}" "${maps[@]:golden_maps:1}")
 # The Songs folder below takes its beatmaps from the whole list, whatever --quick keeps.
 corpus_maps=()
 converts=()
@@ -178,7 +182,7 @@ for map in "${maps[@]}"; do
   "$repo"/fuzz/corpus/convert/*) converts+=("$map") ;;
   esac
 done
-if [ $quick = 1 ]; then maps=("${maps[@]:0:4}"); fi
+if [ $quick = 1 ]; then maps=("${firsts[@]}"); fi
 
 map=
 copy_map() { copy_to_all "$map" "$@"; }
