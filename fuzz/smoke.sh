@@ -8,10 +8,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${TAPSCRIBE_FUZZ_BUILD:-build-fuzz} # the build folder, by default build-fuzz in the tree
 
-bash scripts/install-deps.sh clang libclang-rt-14-dev
+bash scripts/install-deps.sh clang libclang-rt-14-dev dpkg-dev xz-utils
+# The zip parser from zlib's source, so that it is instrumented as the rest is.
+. scripts/debian-sources.sh
+fetch_source zlib "$build/zlib-source" contrib/minizip/unzip.c
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF >/dev/null
-targets=(reader convert numbers fields archive)
+  -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" >/dev/null
+targets=(reader convert numbers fields archive songs)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
