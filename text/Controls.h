@@ -28,10 +28,17 @@ inline std::size_t ControlLength(std::string_view text)
     return 0;
 }
 
+// Whether a control can start with this byte: most bytes of any text are ruled out at once.
+inline bool MayStartControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2;
+}
+
 inline bool HasControl(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size(); ++at)
-        if (ControlLength(text.substr(at)) > 0)
+        if (MayStartControl(text[at]) && ControlLength(text.substr(at)) > 0)
             return true;
     return false;
 }

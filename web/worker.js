@@ -93,6 +93,11 @@ class WrittenFiles {
     this.open.delete(file);
   }
 
+  // A song that fails removes the files it made.
+  removed(path) {
+    this.files.delete(path);
+  }
+
   addTo(zip) {
     for (const path of [...this.files.keys()].sort(walkOrder)) {
       const { data, crc } = this.files.get(path);
@@ -143,6 +148,7 @@ async function runSong(item, index, args, totals, zip) {
     fileBytes: (file, view) => written.bytes(file, view),
     fileWritten: (file, path, crc) => written.written(file, path, crc),
     fileDropped: (file) => written.dropped(file),
+    fileRemoved: (path) => written.removed(path),
   };
 
   // The files are read while the instance is made.
