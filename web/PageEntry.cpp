@@ -1,0 +1,262 @@
+// The page's way into the song mode. The worker calls tapscribe_convert_songs once per song
+// input, and the run tells it what happened in data, through the handlers that the worker sets
+// as Module.songEvents: the progress counts, the lines that the command line would print, and
+// each file of the song folders as it is written.
+
+#include "app/CommandLine.h"
+#include "app/PrintedText.h"
+#include "app/RunTally.h"
+#include "app/SongFiles.h"
+#include "app/SongMode.h"
+#include "converter/TscException.h"
+#include "songs/Failure.h"
+
+#include <emscripten/emscripten.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The stringified bodies below lose their line ends: every statement ends in a semicolon.
+EM_JS(void, tapscribe_page_progress,
+      (std::size_t songsDone, std::size_t songs, std::size_t mapsDone, std::size_t maps, std::size_t failures), {
+          Module['songEvents'].progress({songsDone, songs, mapsDone, maps, failures});
+      });
+
+EM_JS(void, tapscribe_page_line, (int error, const char* text, std::size_t size), {
+    Module['songEvents'].line(error ? 'error' : 'warning', UTF8ToString(text, size));
+});
+
+EM_JS(void, tapscribe_page_summary, (const char* text, std::size_t size), {
+    Module['songEvents'].summary(UTF8ToString(text, size));
+});
+
+// A view of the program's memory, which the handler copies before it returns.
+EM_JS(void, tapscribe_page_file_bytes, (unsigned file, const char* bytes, std::size_t size), {
+    Module['songEvents'].fileBytes(file, HEAPU8.subarray(bytes, bytes + size));
+});
+
+EM_JS(void, tapscribe_page_file_written, (unsigned file, const char* path, std::size_t size, unsigned crc), {
+    Module['songEvents'].fileWritten(file, UTF8ToString(path, size), crc >>> 0);
+});
+
+EM_JS(void, tapscribe_page_file_dropped, (unsigned file), { Module['songEvents'].fileDropped(file); });
+
+EM_JS(void, tapscribe_page_file_removed, (const char* path, std::size_t size), {
+    Module['songEvents'].fileRemoved(UTF8ToString(path, size));
+});
+
+namespace Tapscribe {
+
+namespace {
+
+// Where the songs go, as the page's runs have always named it: warnings that name a song's
+// folder show it.
+const std::string Output = "/tmp/out";
+
+void TellLine(bool error, const std::string& text)
+{
+    tapscribe_page_line(error ? 1 : 0, text.data(), text.size());
+}
+
+std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t size = std::min<std::size_t>(bytes.size(), std::numeric_limits<uInt>::max());
+        crc = static_cast<std::uint32_t>(
+            crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(size)));
+        bytes.remove_prefix(size);
+    }
+    return crc;
+}
+
+// A file of the song folders, handed to the page in parts as it is written, its zip check sum
+// taken on the way. A part becomes a Blob of its own, so small writes are gathered first, while
+// a large one (a chart is written whole) goes as it is: the program never holds a copy of it.
+// The file's name is made as the command line makes it, an empty file in its place.
+class PageFile : public Songs::NewFile {
+public:
+    PageFile(std::unique_ptr<Songs::NewFile> name, std::string path, unsigned id)
+        : _Name(std::move(name)), _Path(std::move(path)), _Id(id)
+    {
+    }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    ~PageFile() override
+    {
+        if (!_Committed)
+            tapscribe_page_file_dropped(_Id);
+    }
+
+    void Write(std::string_view chunk) override
+    {
+        _Crc = Crc32(_Crc, chunk);
+        if (_Pending.size() + chunk.size() > PartSize)
+            _Flush();
+        if (chunk.size() >= PartSize)
+            _Hand(chunk);
+        else
+            _Pending += chunk;
+    }
+
+    void Commit() override
+    {
+        _Flush();
+        _Name->Commit();
+        tapscribe_page_file_written(_Id, _Path.data(), _Path.size(), _Crc);
+        _Committed = true;
+    }
+
+private:
+    static constexpr std::size_t PartSize = std::size_t{1} << 20;
+
+    void _Hand(std::string_view bytes) const { tapscribe_page_file_bytes(_Id, bytes.data(), bytes.size()); }
+
+    void _Flush()
+    {
+        if (_Pending.empty())
+            return;
+        _Hand(_Pending);
+        _Pending.clear();
+    }
+
+    const std::unique_ptr<Songs::NewFile> _Name;
+    const std::string _Path; // below the output folder
+    const unsigned _Id;
+    std::string _Pending;
+    std::uint32_t _Crc = 0;
+    bool _Committed = false;
+};
+
+// The song code's files as the command line has them, in the in-memory file system that the
+// worker wrote the input into, but for the bytes of the output's files, which go to the page.
+// Their names stay, as empty files: whether a file is there, a folder where a file would go,
+// a file removed, all are answered as on a disk.
+class PageFiles : public SongFiles {
+public:
+    PageFiles() : SongFiles({}, Output) {}
+
+    std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text) override
+    {
+        std::unique_ptr<Songs::NewFile> name = SongFiles::Create(file, text);
+        if (!InOutput(file))
+            return name;
+        return std::make_unique<PageFile>(std::move(name), file.substr(Output.size() + 1), ++_Files);
+    }
+
+    void Remove(const std::string& file) override
+    {
+        SongFiles::Remove(file);
+        if (InOutput(file)) {
+            const std::string path = file.substr(Output.size() + 1);
+            tapscribe_page_file_removed(path.data(), path.size());
+        }
+    }
+
+private:
+    static bool InOutput(const std::string& path)
+    {
+        return path.size() > Output.size() + 1 && path.starts_with(Output) && path[Output.size()] == '/';
+    }
+
+    unsigned _Files = 0;
+};
+
+// The run's course as the command line prints it, line by line, without the progress line.
+class PageObserver : public Songs::RunObserver {
+public:
+    void Progress(const Songs::RunProgress& progress) override
+    {
+        tapscribe_page_progress(progress.SongsDone, progress.Songs, progress.MapsDone, progress.Maps,
+                                progress.Failures);
+    }
+
+    void Reported(const Songs::SongTask& task, const Songs::SongReport& report) override
+    {
+        for (const std::string& line : _Tally.Add(task, report))
+            TellLine(false, line);
+    }
+
+    int Finish()
+    {
+        const std::string summary = _Tally.Summary();
+        tapscribe_page_summary(summary.data(), summary.size());
+        for (const std::string& line : _Tally.FailureLines())
+            TellLine(true, line);
+        return _Tally.Failed() ? 1 : 0;
+    }
+
+private:
+    RunTally _Tally;
+};
+
+// The pieces of a text, each but the last ended by a zero byte.
+std::vector<std::string> Pieces(std::string_view text)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t end = text.find('\0'); end != std::string_view::npos; end = text.find('\0')) {
+        pieces.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    pieces.emplace_back(text);
+    return pieces;
+}
+
+// `tapscribe INPUT OUT --jobs 1 OPTIONS...`, as the page has always run it: one job, since the
+// worker has no threads to give.
+std::vector<std::string> ArgumentsOf(const std::vector<std::string>& given)
+{
+    std::vector<std::string> arguments{"tapscribe", given.front(), Output, "--jobs", "1"};
+    arguments.insert(arguments.end(), given.begin() + 1, given.end());
+    return arguments;
+}
+
+// The command line takes a name ending in .osu for one beatmap, whose run refuses the
+// options of songs, and refuses any other that names no songs (app/Program.cpp): so does the
+// page, a folder of either name included.
+void CheckSongInput(const std::string& input)
+{
+    if (input.ends_with(".osu"))
+        throw TscException("--format and --jobs are for songs: an .osz archive or a folder");
+    if (!IsSongInput(input))
+        throw TscException("Input file type must be .osu");
+}
+
+int ConvertInput(const std::vector<std::string>& arguments)
+{
+    const CommandLine line = ParseCommandLine(arguments);
+    if (!line.InputFile)
+        throw TscException("No input file");
+    CheckSongInput(*line.InputFile);
+    const SongModeOptions options = SongModeOptionsOf(line);
+    PageFiles files;
+    PageObserver observer;
+    ConvertSongs(options, *line.InputFile, files, observer);
+    return observer.Finish();
+}
+
+} // namespace
+
+} // namespace Tapscribe
+
+// One song input's run: arguments holds its name, then the options, each but the last ended by
+// a zero byte. Returns the exit status that the command line would; a failure of the whole run
+// is its one error line.
+extern "C" EMSCRIPTEN_KEEPALIVE int tapscribe_convert_songs(const char* arguments, std::size_t size)
+{
+    using namespace Tapscribe;
+    int status = 1;
+    if (const auto failure = Songs::FailureOf([&] { status = ConvertInput(ArgumentsOf(Pieces({arguments, size}))); })) {
+        TellLine(true, "tapscribe: [Error] " + PrintedText(*failure));
+        return 1;
+    }
+    return status;
+}
