@@ -70,29 +70,22 @@ expect_new() {
 cd "$scratch" || exit 1
 song src
 
-cd "$scratch" || exit 1
-song src
-
 # An archive whose name gives no folder name: "...osz" would write one level above the output,
 # "..osz" into the output itself.
 for name in ...osz ..osz; do
   label=unsafe-archive-name-$name
   rm -rf root && mkdir -p root/in root/out && zip_song src "$scratch/root/in/$name"
   snapshot root >before
-  for output in out ""; do
-    run root 1 "in/$name" $output
+  # To a folder, in place, and found inside a folder.
+  for arguments in "in/$name out" "in/$name" "in out"; do
+    read -ra words <<<"$arguments"
+    run root 1 "${words[@]}"
     expect_new root before
     expect_err <<EOF
 tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 0 warnings
 tapscribe: [Error] in/$name: its name gives no folder name that is safe to write
 EOF
   done
-  run root 1 in out
-  expect_new root before
-  expect_err <<EOF
-tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 0 warnings
-tapscribe: [Error] in/$name: its name gives no folder name that is safe to write
-EOF
 done
 
 # A file that cannot be written is named in a warning; the chart and the other files still are.
