@@ -49,9 +49,11 @@ std::string OutputPath(const CommandLine& line, const std::string& inputPath)
 
 void TellSize(const BeatmapSizeHook& beforeBeatmap, const std::string& inputPath)
 {
+    if (!beforeBeatmap)
+        return;
     std::error_code unknown;
     const std::uintmax_t size = std::filesystem::file_size(Platform::FilePath(inputPath), unknown);
-    if (!unknown && beforeBeatmap)
+    if (!unknown)
         beforeBeatmap(size);
 }
 

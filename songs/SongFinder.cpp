@@ -39,12 +39,16 @@ private:
         const std::vector<FileSystem::Item> items = _List(path, relative);
         if (const std::size_t maps = CountMaps(items))
             _Tasks.push_back(_FolderTask(path, relative, maps));
+        // An archive's song goes beside it, or to its place under the output.
+        const std::string archives = _InPlace()         ? path
+                                     : relative.empty() ? _Request.Output
+                                                        : _Request.Output + "/" + relative;
         for (const FileSystem::Item& item : items) {
             const std::string itemPath = path + "/" + item.Name;
             if (item.Type == FileSystem::Kind::Folder)
                 _Walk(itemPath, Joined(relative, item.Name));
             else if (item.Type == FileSystem::Kind::File && IsArchiveName(item.Name))
-                _Tasks.push_back(ArchiveTask(itemPath, item.Name, _InPlace() ? path : _Request.Output + (relative.empty() ? "" : "/" + relative)));
+                _Tasks.push_back(ArchiveTask(itemPath, item.Name, archives));
         }
     }
 

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Tapscribe::Songs {
 
@@ -33,6 +36,27 @@ std::string Parent(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// A file of the song, which on its commit joins the files the song created, if it is one.
+class WrittenFile : public NewFile {
+public:
+    WrittenFile(std::unique_ptr<NewFile> file, std::vector<std::string>* created, std::string path)
+        : _File(std::move(file)), _Created(created), _Path(std::move(path))
+    {
+    }
+    void Write(std::string_view chunk) override { _File->Write(chunk); }
+    void Commit() override
+    {
+        _File->Commit();
+        if (_Created)
+            _Created->push_back(std::move(_Path));
+    }
+
+private:
+    std::unique_ptr<NewFile> _File;
+    std::vector<std::string>* _Created;
+    std::string _Path;
+};
+
 // Writes a song's files under its folder, at most SongLimit bytes in all. Unless the song is
 // kept, the files it created are removed when it goes: a song that fails leaves nothing new
 // behind (a file it replaced stays replaced, as the complete file it is).
@@ -49,6 +73,7 @@ public:
             FailureOf([&] { _Files.Remove(file); });
     }
 
+    // A file that was not there before is the song's to remove once committed.
     std::unique_ptr<NewFile> Create(const std::string& name, bool text)
     {
         const std::string path = _Folder + "/" + name;
@@ -58,19 +83,8 @@ public:
             _Files.CreateFolders(parent);
             _Made.insert(parent);
         }
-        const bool existed = _Files.Exists(path);
-        std::unique_ptr<NewFile> file = _Files.Create(path, text);
-        if (!existed)
-            _New.insert(path);
-        return file;
-    }
-
-    // After the file of name is committed.
-    void Committed(const std::string& name)
-    {
-        const std::string path = _Folder + "/" + name;
-        if (_New.contains(path))
-            _Created.push_back(path);
+        const bool created = !_Files.Exists(path);
+        return std::make_unique<WrittenFile>(_Files.Create(path, text), created ? &_Created : nullptr, path);
     }
 
     // Before bytes are written; raises SongException past the song's limit.
@@ -87,7 +101,6 @@ private:
     FileSystem& _Files;
     const std::string& _Folder;
     std::set<std::string> _Made;
-    std::set<std::string> _New;
     std::vector<std::string> _Created;
     std::uint64_t _Written = 0;
     bool _Kept = false;
@@ -143,7 +156,6 @@ public:
             writer.Count(chart.Text.size());
             file->Write(chart.Text);
             file->Commit();
-            writer.Committed(chart.Name);
             ++_Report.Charts;
         }
         writer.Keep();
@@ -169,7 +181,6 @@ private:
             _Report.Warnings.push_back({{}, "file " + copy.Name + " not copied: " + *failed});
             return;
         }
-        writer.Committed(copy.Name);
         ++_Report.Copied;
     }
 
