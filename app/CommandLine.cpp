@@ -77,6 +77,11 @@ struct Descriptions {
             ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
             ("jobs", po::value<int>(), "songs converted at once; by default one per core");
 
+        po::options_description timing("timing", LineLength, MinDescriptionWidth);
+        timing.add_options()
+            ("sync-audio", "one .osu into .bms: time the notes to the song as BMS players "
+                           "play it (.bmson charts and songs always are)");
+
         po::options_description rating("rating", LineLength, MinDescriptionWidth);
         rating.add_options()
             ("stars", "print the star rating and convert nothing");
@@ -86,8 +91,8 @@ struct Descriptions {
             ("input-file", po::value<std::string>(), "path to osu! beatmap file")
             ("output-file", po::value<std::string>(), "path to BMS beatmap file");
 
-        All.add(generic).add(configuration).add(songs).add(rating).add(hidden);
-        Visible.add(generic).add(configuration).add(songs).add(rating);
+        All.add(generic).add(configuration).add(songs).add(timing).add(rating).add(hidden);
+        Visible.add(generic).add(configuration).add(songs).add(timing).add(rating);
     }
 };
 
@@ -135,6 +140,7 @@ CommandLine CommandLineOf(const po::variables_map& options)
         line.Format = options["format"].as<std::string>();
     line.Jobs = Given<int>(options, "jobs");
     line.Stars = options.count("stars") != 0;
+    line.SyncAudio = options.count("sync-audio") != 0;
     return line;
 }
 

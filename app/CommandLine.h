@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<std::string> Format; // as given; song mode writes bmson without it
     std::optional<int> Jobs;
     bool Stars = false;
+    bool SyncAudio = false;
 };
 
 // arguments: the program's name first, then its arguments. Raises TscException carrying the

@@ -5,17 +5,20 @@
 #include "app/Platform.h"
 #include "app/PrintedText.h"
 #include "app/SongMode.h"
+#include "audio/Mp3Start.h"
 #include "converter/Charts.h"
 #include "converter/ConversionSettings.h"
 #include "converter/HitObjectsRequired.h"
 #include "converter/KeyCount.h"
 #include "converter/TscException.h"
+#include "osu/FormatVersion.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/ReadBeatmap.h"
 #include "songs/Failure.h"
 #include "stars/ManiaStars.h"
 #include "text/NumberText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,6 +60,33 @@ void TellSize(const BeatmapSizeHook& beforeBeatmap, const std::string& inputPath
         beforeBeatmap(size);
 }
 
+// How much later than osu! beatoraja sounds the beatmap's audio file, as it lies beside it, in
+// ms: 0 when it is missing or not an MP3, as the chart can do nothing for it then.
+double AudioLagBeside(const std::string& inputPath, std::string audioFilename)
+{
+    if (!Audio::IsMp3Name(audioFilename))
+        return 0.0;
+    std::replace(audioFilename.begin(), audioFilename.end(), '\\', '/');
+    // Only a file beside the beatmap or below it.
+    const std::filesystem::path name = Platform::FilePath(audioFilename);
+    if (name.has_root_path() || std::find(name.begin(), name.end(), "..") != name.end())
+        return 0.0;
+    std::ifstream audio(Platform::FilePath(inputPath).parent_path() / name, std::ios::binary);
+    const std::optional<Audio::Mp3Start> start = audio ? Audio::ProbeMp3(audio) : std::nullopt;
+    return start ? start->LagAsIs() : 0.0;
+}
+
+// The format version the beatmap's first line declares.
+std::optional<std::uint32_t> FormatVersionOf(std::istream& input)
+{
+    input.clear();
+    input.seekg(0);
+    std::string head(4096, '\0');
+    input.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(input.gcount()));
+    return Osu::DeclaredFormatVersion(head);
+}
+
 // The beatmap of a run, never destroyed: a large one holds millions of objects, and freeing
 // them one by one takes longer than the system takes to reclaim the memory of the ending
 // process. It stays reachable, so leak checkers do not count it; a further run reads over it.
@@ -96,7 +126,11 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
         std::cout << stars << '\n';
         return 0;
     }
-    output->Commit(MakeChart(beatmap, line.Conversion, *format, &std::cout).Text);
+    // A .bms keeps osu!'s times unless asked: its bytes are what its users know.
+    double delay = 0.0;
+    if (*format == ChartFormat::Bmson || line.SyncAudio)
+        delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), FormatVersionOf(input));
+    output->Commit(MakeChart(beatmap, line.Conversion, *format, &std::cout, delay).Text);
     return 0;
 }
 

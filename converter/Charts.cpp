@@ -80,14 +80,22 @@ const FormatRow& RowOf(ChartFormat format)
 } // namespace
 
 Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
-                std::ostream* progress)
+                std::ostream* progress, double songDelay)
 {
     const FormatRow& row = RowOf(format);
     if (row.RefusesEmpty)
         RequireHitObjects(beatmap);
-    const TscConverterSettings settings = MakeSettings(options, KeyCount(beatmap.CircleSize), format);
+    TscConverterSettings settings = MakeSettings(options, KeyCount(beatmap.CircleSize), format);
+    settings.SongDelay = songDelay;
     const TscConverter converter(settings, progress);
     return row.Write(converter, beatmap);
+}
+
+double SongDelay(double audioLag, std::optional<std::uint32_t> formatVersion)
+{
+    constexpr std::uint32_t LastEarlyVersion = 4;
+    constexpr double EarlyVersionDelay = 24.0;
+    return audioLag + (formatVersion && *formatVersion <= LastEarlyVersion ? EarlyVersionDelay : 0.0);
 }
 
 std::optional<ChartFormat> FormatOfOutput(std::string_view path)

@@ -4,6 +4,7 @@
 #include "converter/ConversionOptions.h"
 #include "osu/OsuBeatmap.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -21,9 +22,13 @@ struct Chart {
 
 // The one way a chart is made, for one beatmap, the song mode and the page alike: the settings
 // of the beatmap's key count in the format, the conversion and the text. progress hears the
-// conversion's stage lines; none are printed without it.
+// conversion's stage lines; none are printed without it. songDelay: see SongDelay.
 Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
-                std::ostream* progress = nullptr);
+                std::ostream* progress = nullptr, double songDelay = 0.0);
+
+// How much later than osu! a player sounds the song, in ms: the lag of the audio file in the
+// player, and the 24 ms the game adds to every time of a beatmap of format v4 and below.
+double SongDelay(double audioLag, std::optional<std::uint32_t> formatVersion);
 
 // The format a chart file's name asks for, by its extension (lower case only).
 std::optional<ChartFormat> FormatOfOutput(std::string_view path);

@@ -7,6 +7,7 @@
 #include "converter/TscException.h"
 #include "text/Message.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -44,12 +45,15 @@ TscException NotesError(const char* reason)
 }
 
 // Every time of a beatmap counts from the start of its audio file, so the song starts at 0;
-// AudioLeadIn is silence the game plays before that. The song comes from no list: it is
-// marked as an event at no place (Index = the largest 64-bit number).
+// AudioLeadIn is silence the game plays before that. A player that sounds the song later
+// has it start earlier, to the millisecond (a .bmson chart places it exactly). The song comes
+// from no list: it is marked as an event at no place (Index = the largest 64-bit number).
 template <class Ids>
-void AppendSongNote(const Osu::OsuBeatmap& beatmap, Ids& ids, std::vector<Note>& notes)
+void AppendSongNote(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, Ids& ids,
+                    std::vector<Note>& notes)
 {
-    notes.push_back(MakeNote(BgmChannel, ids.Sound(beatmap.AudioFilename), 0, NoteOrigin::Event,
+    const auto start = static_cast<std::int32_t>(-std::lround(settings.SongDelay));
+    notes.push_back(MakeNote(BgmChannel, ids.Sound(beatmap.AudioFilename), start, NoteOrigin::Event,
                              std::numeric_limits<std::uint64_t>::max()));
 }
 
@@ -100,7 +104,7 @@ template <class Ids>
 void AppendNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, Ids& ids,
                  std::vector<Note>& notes)
 {
-    AppendSongNote(beatmap, ids, notes);
+    AppendSongNote(beatmap, settings, ids, notes);
     AppendEventNotes(beatmap, settings, ids, notes);
     // Checked even without hit objects: the key map was chosen for this beatmap's key count.
     if (ids.Columns() != settings.KeyCount)

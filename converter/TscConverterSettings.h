@@ -23,6 +23,9 @@ struct TscConverterSettings {
     // A bmson chart's lane (x) of each column, and the player mode those lanes belong to.
     std::vector<std::uint8_t> Lanes;
     std::string ModeHint;
+    // How much later than osu! the player sounds the song, in ms: the song starts that much
+    // before the beatmap's time 0, so every other moment sounds where osu! sounds it.
+    double SongDelay = 0.0;
 };
 
 } // namespace Tapscribe

@@ -5,6 +5,7 @@
 #include "converter/Charts.h"
 #include "converter/HitObjectsRequired.h"
 #include "osu/DeclaredMode.h"
+#include "osu/FormatVersion.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/ReadBeatmap.h"
 #include "text/ViewStream.h"
@@ -20,7 +21,8 @@ constexpr std::uint8_t ManiaMode = 3;
 
 } // namespace
 
-MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options)
+MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
+                      const AudioLag& lagOf)
 {
     MapOutcome outcome;
     Osu::OsuBeatmap beatmap;
@@ -29,6 +31,7 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
         Osu::ReadBeatmap(input, beatmap);
     });
     const std::uint8_t mode = failure ? Osu::DeclaredMode(beatmapText) : beatmap.Mode;
+    const auto version = Osu::DeclaredFormatVersion(beatmapText);
     // The model holds all that the conversion needs: a large beatmap's text goes now.
     std::string().swap(beatmapText);
     if (mode != ManiaMode) {
@@ -39,7 +42,8 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
         failure = FailureOf([&] {
             // In a library a map that plays nothing is a failure, whatever the format.
             RequireHitObjects(beatmap);
-            Chart chart = MakeChart(beatmap, options, format);
+            const double delay = SongDelay(lagOf(beatmap.AudioFilename), version);
+            Chart chart = MakeChart(beatmap, options, format, nullptr, delay);
             outcome.Text = std::move(chart.Text);
             outcome.Files = std::move(chart.Files);
             outcome.Result = MapOutcome::Kind::Chart;

@@ -3,6 +3,7 @@
 #include "converter/ChartFormat.h"
 #include "converter/ConversionOptions.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,13 @@ struct MapOutcome {
     std::vector<std::string> Files; // the files the chart uses, as it names them
 };
 
-// One beatmap's text into a chart, exactly as a single run writes it; a beatmap of another
-// mode than mania is only recognised. The text is let go once read.
-MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options);
+// How much later than osu! the player sounds an audio file the beatmap names, in ms.
+using AudioLag = std::function<double(const std::string& audioFilename)>;
+
+// One beatmap's text into a chart, as a single run writes it for a player that sounds its
+// audio lagOf later; a beatmap of another mode than mania is only recognised. The text is let
+// go once read.
+MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
+                      const AudioLag& lagOf);
 
 } // namespace Tapscribe::Songs

@@ -1,12 +1,15 @@
 #include "songs/SongJob.h"
 
 #include "songs/Failure.h"
+#include "songs/SongAudio.h"
 #include "songs/SongException.h"
 #include "songs/SongSources.h"
 #include "songs/ZipArchive.h"
 
 #include "converter/Charts.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -106,6 +109,29 @@ private:
     bool _Kept = false;
 };
 
+// Passes a stream's bytes but those of one range, chunk by chunk.
+class ByteRange {
+public:
+    ByteRange(std::uint64_t start, std::uint64_t size) : _Start(start), _End(start + size) {}
+
+    // The parts of the next chunk that lie outside the range: before it, and after it.
+    std::array<std::string_view, 2> Outside(std::string_view chunk)
+    {
+        const std::uint64_t at = _Read;
+        _Read += chunk.size();
+        if (_Start == _End || _Read <= _Start || at >= _End)
+            return {chunk, {}};
+        const auto before = static_cast<std::size_t>(_Start > at ? _Start - at : 0);
+        const auto after = static_cast<std::size_t>(std::min<std::uint64_t>(_End - at, chunk.size()));
+        return {chunk.substr(0, before), chunk.substr(after)};
+    }
+
+private:
+    std::uint64_t _Start;
+    std::uint64_t _End;
+    std::uint64_t _Read = 0;
+};
+
 class SongRun {
 public:
     SongRun(const SongTask& task, const SongEnvironment& environment, SongProgress& progress, SongReport& report)
@@ -123,13 +149,15 @@ public:
         if (_Task.Type == SongTask::Kind::Archive)
             _Progress.MapsFound(index.Maps.size());
 
+        SongAudio audio(*source, index, _Task.Copy);
+        const AudioLag lagOf = [&](const std::string& name) { return audio.LagOf(name); };
         std::vector<Chart> charts;
         std::vector<ChartFiles> uses;
         for (const std::size_t map : index.Maps) {
             const std::string& name = index.SafeNames[map];
             MapOutcome outcome;
             if (const auto failure = FailureOf([&] {
-                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options);
+                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options, lagOf);
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
@@ -145,12 +173,15 @@ public:
 
         FilePlan plan = PlanFiles(index, uses, _Task.Copy);
         _Report.Warnings.insert(_Report.Warnings.end(), plan.Warnings.begin(), plan.Warnings.end());
-        if (charts.empty())
+        if (charts.empty()) {
+            _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
             return;
+        }
         // The files first: a chart is never left without the files it plays.
         SongWriter writer(_Environment.Files, _Task.Output);
         for (const PlannedCopy& copy : plan.Copies)
-            _Copy(*source, writer, copy);
+            _Copy(*source, writer, copy, audio.TagFrameOf(copy.Entry));
+        _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
         for (const Chart& chart : charts) {
             const auto file = writer.Create(chart.Name, true);
             writer.Count(chart.Text.size());
@@ -165,15 +196,20 @@ private:
     // A file that cannot be written (a name too long for the system, a file where its folder
     // must go) is left out with a warning, and the charts are still written: they play without
     // it. One that cannot be read fails the song, as a damaged archive does.
-    void _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy)
+    // An MP3's tag frame is left out: every other byte is copied as it is.
+    void _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy,
+               const std::optional<Audio::Mp3Start>& tagFrame)
     {
         std::unique_ptr<NewFile> file;
         std::optional<std::string> failed = FailureOf([&] { file = writer.Create(copy.Name, false); });
+        ByteRange left{tagFrame ? tagFrame->TagFrameStart : 0, tagFrame ? tagFrame->TagFrameSize : 0};
         if (!failed)
-            source.Read(copy.Entry, [&](std::string_view chunk) {
-                writer.Count(chunk.size());
-                if (!failed)
-                    failed = FailureOf([&] { file->Write(chunk); });
+            source.Read(copy.Entry, [&](std::string_view whole) {
+                for (const std::string_view chunk : left.Outside(whole)) {
+                    writer.Count(chunk.size());
+                    if (!failed && !chunk.empty())
+                        failed = FailureOf([&] { file->Write(chunk); });
+                }
             });
         if (!failed)
             failed = FailureOf([&] { file->Commit(); });

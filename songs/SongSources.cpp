@@ -18,6 +18,12 @@ SongException MapTooLarge()
     return SongException("the beatmap is larger than " + std::to_string(MapLimit >> 20) + " MiB");
 }
 
+void CheckMember(const SongEntry& member)
+{
+    if (member.Size > MemberLimit)
+        throw SongException("member " + member.Name + " is larger than " + std::to_string(MemberLimit >> 30) + " GiB");
+}
+
 } // namespace
 
 SongException SongTooLarge()
@@ -37,6 +43,19 @@ std::string SongSource::ReadWhole(std::size_t entry)
     return bytes;
 }
 
+void SongSource::ReadHead(std::size_t entry, const std::function<bool(std::string_view)>& sink)
+{
+    // The reader has no way to stop but a raise; nothing past it is left half done.
+    struct Enough {};
+    try {
+        _ReadUncounted(entry, [&](std::string_view chunk) {
+            if (!sink(chunk))
+                throw Enough();
+        });
+    } catch (const Enough&) {
+    }
+}
+
 ArchiveSource::ArchiveSource(std::unique_ptr<SongArchive> archive) : _Archive(std::move(archive))
 {
     for (const SongArchive::Member& member : _Archive->Members())
@@ -46,11 +65,17 @@ ArchiveSource::ArchiveSource(std::unique_ptr<SongArchive> archive) : _Archive(st
 void ArchiveSource::Read(std::size_t entry, const ChunkSink& sink)
 {
     const SongEntry& member = _Entries.at(entry);
-    if (member.Size > MemberLimit)
-        throw SongException("member " + member.Name + " is larger than " + std::to_string(MemberLimit >> 30) + " GiB");
+    CheckMember(member);
     if (member.Size > SongLimit - _Read)
         throw SongTooLarge();
     _Read += member.Size;
+    _ReadUncounted(entry, sink);
+}
+
+void ArchiveSource::_ReadUncounted(std::size_t entry, const ChunkSink& sink)
+{
+    const SongEntry& member = _Entries.at(entry);
+    CheckMember(member);
     _Archive->Read(entry, member.Size, sink);
 }
 

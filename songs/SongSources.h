@@ -6,6 +6,8 @@
 #include "songs/SongPlan.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +31,17 @@ public:
     virtual ~SongSource() = default;
     const std::vector<SongEntry>& Entries() const { return _Entries; }
     virtual void Read(std::size_t entry, const ChunkSink& sink) = 0;
+    // The entry's first bytes, until sink returns false; not counted against the song's limit,
+    // since a head read is never a whole file.
+    void ReadHead(std::size_t entry, const std::function<bool(std::string_view)>& sink);
 
     // The whole entry, for a beatmap; raises SongException when it holds more than MapLimit.
     virtual std::string ReadWhole(std::size_t entry);
 
 protected:
+    // Reads the entry as Read does, uncounted.
+    virtual void _ReadUncounted(std::size_t entry, const ChunkSink& sink) = 0;
+
     std::vector<SongEntry> _Entries;
 };
 
@@ -43,6 +51,8 @@ public:
     void Read(std::size_t entry, const ChunkSink& sink) override;
 
 private:
+    void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override;
+
     std::unique_ptr<SongArchive> _Archive;
     std::uint64_t _Read = 0; // bytes declared by the members read so far
 };
@@ -56,6 +66,7 @@ public:
     std::string ReadWhole(std::size_t entry) override;
 
 private:
+    void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override { Read(entry, sink); }
     void _Add(const std::string& relative);
 
     FileSystem& _Files;

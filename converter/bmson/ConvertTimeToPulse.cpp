@@ -4,6 +4,7 @@
 #include "converter/bmson/PulseMap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tapscribe {
 
@@ -26,6 +27,8 @@ Span SpanOf(const Osu::OsuBeatmap& beatmap, const std::vector<TscConverter::_Not
             const TscConverterSettings& settings)
 {
     Span span{notes.front().Time, notes.back().Time};
+    // The song may start between two milliseconds.
+    span.Add(static_cast<std::int32_t>(std::floor(-settings.SongDelay)));
     for (const auto& object : beatmap.HitObjects)
         if (const Osu::OsuHold* hold = _Detail::AsHold(*object))
             span.Add(hold->EndTime);

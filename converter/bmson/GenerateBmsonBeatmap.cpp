@@ -207,7 +207,7 @@ public:
         if (note.Origin == Origin::HitObject)
             _Object(*_Beatmap.HitObjects[note.Index], note.Channel, pulse);
         else if (note.Index == std::numeric_limits<std::uint64_t>::max())
-            _Sounds.Background(_Sounds.OfFile(_Beatmap.AudioFilename), pulse);
+            _Sounds.Background(_Sounds.OfFile(_Beatmap.AudioFilename), ChartPulse(_Pulses, -_Settings.SongDelay));
         else
             _Event(*_Beatmap.Events[note.Index], pulse);
     }

@@ -8,3 +8,16 @@ beatmap() {
     '[TimingPoints]' '0,500,4,2,1,60,1,0' '' \
     '[HitObjects]' '64,192,0,1,0,0:0:0:0:sb\hit.wav' '192,192,500,128,0,1000:0:0:0:0:' '448,192,750,1,0,0:0:0:0:'
 }
+
+# mp3 [tagged]: a small MP3 on standard output: an ID3v2 tag, then silent frames (MPEG-1 Layer
+# III, 128 kbit/s, 44.1 kHz, 417 bytes each). tagged: the first frame is a LAME encoder's Info
+# frame (delay 576), which osu! drops with 1105 samples and a copy leaves out (bytes 11 to 427).
+mp3() {
+  printf 'ID3\3\0\0\0\0\0\0'
+  if [ "${1:-}" = tagged ]; then
+    printf '\xff\xfb\x90\x64'; head -c 32 /dev/zero
+    printf 'Info\0\0\0\x0f'; head -c 112 /dev/zero
+    printf 'LAME3.100'; head -c 12 /dev/zero; printf '\x24\0\0'; head -c 237 /dev/zero
+  fi
+  for _ in 1 2 3; do printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; done
+}

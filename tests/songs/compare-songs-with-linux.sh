@@ -26,7 +26,8 @@ cd "$scratch" || exit 1
 mkdir -p song/SB input/曲フォルダ/フォルダの曲
 beatmap 3 4 >"song/譜面 [4K].osu"
 beatmap 0 4 >"song/譜面 [Std].osu"
-printf 'ID3 audio\n\r\n' >song/Audio.mp3
+# An encoder's tag frame, which a copy leaves out, and line ends, which it keeps.
+{ mp3 tagged; printf '\n\r\n'; } >song/Audio.mp3
 printf 'RIFF hit\n' >song/SB/hit.wav
 (cd song && LC_ALL=C.UTF-8 "$cmake" -E tar cf ../input/曲フォルダ/曲.osz --format=zip -- *) || exit 1
 cp -r song/. input/曲フォルダ/フォルダの曲/

@@ -24,7 +24,7 @@ fail() {
 mkdir -p src/song/SB
 beatmap 3 4 >"src/song/Artist - Song [4K].osu"
 beatmap 0 4 >"src/song/Artist - Song [Std].osu"
-printf 'ID3 audio' >src/song/Audio.mp3
+mp3 >src/song/Audio.mp3
 printf 'RIFF hit' >src/song/SB/hit.wav
 printf 'unused' >src/song/unused.wav
 (cd src/song && "$cmake" -E tar cf ../song.osz --format=zip -- *) || exit 1
@@ -155,6 +155,26 @@ same_chart "InPlace/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu
   echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file sb\hit.wav exists only as SB/hit.wav'
   songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 warnings/2 files copied, 4 warnings/'
 } | expect_err
+
+# An encoder's tag frame is left out of a copied MP3, every other byte kept; a file named .mp3
+# that is none is copied as it is, and named.
+case=mp3-tag-frame
+mkdir -p src/lame src/junk
+beatmap 3 4 >"src/lame/Artist - Song [4K].osu"
+mp3 tagged >src/lame/audio.mp3
+beatmap 3 4 >"src/junk/Artist - Song [4K].osu"
+printf 'OggS, not an MP3' >src/junk/audio.mp3
+run 0 src/lame lame
+{ head -c 10 src/lame/audio.mp3; tail -c +428 src/lame/audio.mp3; } >without-tag-frame
+same_file lame/lame/audio.mp3 without-tag-frame
+run 0 src/junk junk
+same_file junk/junk/audio.mp3 src/junk/audio.mp3
+expect_err <<'EOF'
+tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file sb\hit.wav
+tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: [Warning] src/junk: file audio.mp3 is not an MP3: used as it is
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 3 warnings
+EOF
 
 case=single-file-options
 run 1 src/song/"Artist - Song [4K].osu" --jobs 2

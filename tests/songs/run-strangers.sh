@@ -24,7 +24,7 @@ fail() {
 song() {
   mkdir -p "$1/sb"
   beatmap 3 4 >"$1/map [4K].osu"
-  printf 'ID3 audio' >"$1/audio.mp3"
+  mp3 >"$1/audio.mp3"
   printf 'RIFF hit' >"$1/sb/hit.wav"
 }
 zip_song() { # zip_song <folder> <archive>

@@ -1,5 +1,7 @@
 #include "unit/songs/FakeSongFiles.h"
 
+#include "unit/audio/Mp3Maker.h"
+
 #include "songs/SongException.h"
 
 #include <sstream>
@@ -223,7 +225,7 @@ std::string Beatmap(int mode, int keys, const std::string& title)
 const std::map<std::string, std::string>& SongMedia()
 {
     static const std::map<std::string, std::string> media = {
-        {"Audio.MP3", "ID3 audio"},
+        {"Audio.MP3", AudioTest::MakeMp3()},
         {"SB/hit.wav", "RIFF hit"},
         {"bg.jpg", "JFIF picture"},
     };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "audio/Mp3Start.h"
+#include "songs/SongPlan.h"
+#include "songs/SongSources.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// The MP3s of one song as their first frames show them, each read once. A copied MP3 leaves
+// out its tag frame, after which every player starts the music alike; in place, the file stays
+// as it is and a chart is placed for beatoraja, which reads an osu! Songs folder where it lies.
+class SongAudio {
+public:
+    SongAudio(SongSource& source, const EntryIndex& index, bool copy);
+
+    // How much later than osu! a player sounds the file a beatmap names as its audio, in ms:
+    // 0 for one that is missing, not named .mp3, or not an MP3.
+    double LagOf(const std::string& audioFilename);
+    // The MP3 start of an entry that is copied, when it has a tag frame to leave out.
+    std::optional<Audio::Mp3Start> TagFrameOf(std::size_t entry);
+    // A file named .mp3 that is not one, once each.
+    const std::vector<SongWarning>& Warnings() const { return _Warnings; }
+
+private:
+    const std::optional<Audio::Mp3Start>& _Probe(std::size_t entry);
+
+    SongSource& _Source;
+    const EntryIndex& _Index;
+    bool _Copy;
+    std::unordered_map<std::size_t, std::optional<Audio::Mp3Start>> _Starts;
+    std::vector<SongWarning> _Warnings;
+};
+
+} // namespace Tapscribe::Songs
