@@ -77,8 +77,10 @@ struct Descriptions {
             ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
             ("jobs", po::value<int>(), "songs converted at once; by default one per core");
 
-        po::options_description timing("timing", LineLength, MinDescriptionWidth);
-        timing.add_options()
+        po::options_description players("players", LineLength, MinDescriptionWidth);
+        players.add_options()
+            ("for-players", "one .osu into .bms: the chart that songs get, with a layout for every key "
+                            "count, the header values players show and Shift_JIS text")
             ("sync-audio", "one .osu into .bms: time the notes to the song as BMS players "
                            "play it (.bmson charts and songs always are)");
 
@@ -91,8 +93,8 @@ struct Descriptions {
             ("input-file", po::value<std::string>(), "path to osu! beatmap file")
             ("output-file", po::value<std::string>(), "path to BMS beatmap file");
 
-        All.add(generic).add(configuration).add(songs).add(timing).add(rating).add(hidden);
-        Visible.add(generic).add(configuration).add(songs).add(timing).add(rating);
+        All.add(generic).add(configuration).add(songs).add(players).add(rating).add(hidden);
+        Visible.add(generic).add(configuration).add(songs).add(players).add(rating);
     }
 };
 
@@ -125,6 +127,7 @@ ConversionOptions ConversionOptionsOf(const po::variables_map& options)
     conversion.Bpm = Given<double>(options, "bpm");
     conversion.Meter = options["meter"].as<int>();
     conversion.Offset = options["offset"].as<double>();
+    conversion.ForPlayers = options.count("for-players") != 0;
     return conversion;
 }
 

@@ -159,6 +159,8 @@ SongModeOptions SongModeOptionsOf(const CommandLine& line)
     }
     options.Output = line.OutputFile;
     options.Conversion = line.Conversion;
+    // A library is for players.
+    options.Conversion.ForPlayers = true;
     return options;
 }
 

@@ -21,6 +21,10 @@ struct ConversionOptions {
     std::optional<double> Bpm;
     int Meter = 4;
     double Offset = 0.5;
+    // A .bms chart that BMS players show and play as they do their own: a layout for every key
+    // count, the header values a player lists, text in the encoding they read. Song mode's .bms
+    // charts are always made so; a single run only when asked.
+    bool ForPlayers = false;
 };
 
 } // namespace Tapscribe
