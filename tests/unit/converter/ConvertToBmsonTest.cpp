@@ -3,6 +3,7 @@
 #include "unit/CorpusBeatmaps.h"
 #include "unit/converter/ConverterSupport.h"
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -80,6 +81,37 @@ TEST(ConvertToBmson, NotesOnTheirLanesAndPulses)
         Osu::OsuBeatmap beatmap = FourKeyMap();
         beatmap.HitObjects = c.Objects;
         EXPECT_EQ(NotesOf(Converted(FourKeys(), beatmap)), c.Expected) << c.Name;
+    }
+}
+
+// A player that sounds the song late has it start that much earlier: every other moment keeps
+// its distance from the song as osu! plays it, to a small part of a millisecond, whatever the
+// tempo at the start.
+TEST(ConvertToBmson, TheSongStartsEarlierByItsDelay)
+{
+    for (const double delay : {25.0567, 51.1791, 24.0, 0.4}) {
+        Osu::OsuBeatmap beatmap = FourKeyMap();
+        beatmap.HitObjects = {Circle(0, 0), Circle(192, 1000), Hold(448, 1500, 2000)};
+        Tapscribe::TscConverterSettings settings = FourKeys();
+        settings.SongDelay = delay;
+        const Bmson::BmsonBeatmap chart = Converted(settings, beatmap);
+        ASSERT_TRUE(chart.BpmEvents.empty());
+        const double msPerPulse = 60000.0 / chart.Info.InitBpm / static_cast<double>(chart.Info.Resolution);
+        std::optional<std::int32_t> song;
+        std::vector<double> keys; // ms after the chart's start
+        for (const auto& channel : chart.SoundChannels)
+            for (const auto& note : channel.Notes) {
+                if (channel.Name == "song.ogg")
+                    song = note.Y;
+                else
+                    keys.push_back(note.Y * msPerPulse);
+            }
+        ASSERT_TRUE(song);
+        std::sort(keys.begin(), keys.end());
+        const std::vector<double> expected = {0, 1000, 1500};
+        ASSERT_EQ(keys.size(), expected.size());
+        for (std::size_t at = 0; at < keys.size(); ++at)
+            EXPECT_NEAR(keys[at] - *song * msPerPulse, expected[at] + delay, 0.01) << delay;
     }
 }
 

@@ -1,6 +1,10 @@
 #include "songs/SongJob.h"
 
+#include "converter/Charts.h"
+#include "osu/ReadBeatmap.h"
+
 #include "unit/archive/ZipMaker.h"
+#include "unit/audio/Mp3Maker.h"
 #include "unit/songs/FakeSongFiles.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -154,6 +159,73 @@ TEST(SongJobTest, ArchiveMemberOverItsLimitFailsCleanly)
         EXPECT_EQ(report.Charts, 0u);
         for (const std::string& file : files.Committed())
             EXPECT_FALSE(file.ends_with(".bms") || file.ends_with("audio.mp3")) << file;
+    }
+}
+
+// The chart one beatmap makes for a player that sounds its song delay ms late.
+std::string ChartFor(const std::string& beatmapText, double delay)
+{
+    std::istringstream input(beatmapText);
+    Osu::OsuBeatmap beatmap;
+    Osu::ReadBeatmap(input, beatmap);
+    return Tapscribe::MakeChart(beatmap, {}, ChartFormat::Bmson, nullptr, delay).Text;
+}
+
+// A LAME MP3 is copied without its tag frame, and its charts are moved by what osu! drops past
+// that frame; in place the file stays and the charts are moved for it as beatoraja plays it. A
+// beatmap of format v4 plays 24 ms later still. A file named .mp3 that is none is copied as it
+// is, named in a warning, and moves nothing.
+TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
+{
+    AudioTest::Mp3Shape lame;
+    lame.Tag = "Xing";
+    lame.Id3 = "TIT2";
+    const std::string tagged = AudioTest::MakeMp3(lame);
+    const std::size_t frameStart = 14;
+    const std::string withoutTagFrame =
+        tagged.substr(0, frameStart) + tagged.substr(frameStart + AudioTest::FrameSize(lame));
+    const double withoutTag = 1105 * 1000.0 / 44100;
+    const double asIs = (1152 + 1105) * 1000.0 / 44100;
+    std::string old = SongsTest::Beatmap(3, 7, "Old");
+    old.replace(0, old.find('\n'), "osu file format v4");
+
+    const struct {
+        const char* Name;
+        std::string Audio;
+        std::string Beatmap;
+        bool Copy;
+        double Delay;
+        std::vector<SongWarning> Warnings;
+    } cases[] = {
+        {"copied", tagged, SongsTest::Beatmap(), true, withoutTag, {}},
+        {"in place", tagged, SongsTest::Beatmap(), false, asIs, {}},
+        {"copied, format v4", tagged, old, true, withoutTag + 24, {}},
+        {"no tag frame", SongsTest::SongMedia().at("Audio.MP3"), SongsTest::Beatmap(), true, 0, {}},
+        {"no tag frame, format v4", SongsTest::SongMedia().at("Audio.MP3"), old, true, 24, {}},
+        {"not an MP3", "OggS", SongsTest::Beatmap(), true, 0, {{{}, "file Audio.MP3 is not an MP3: used as it is"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SongsTest::FakeSongFiles files;
+        files.AddFile("in/song/Song [A].osu", c.Beatmap);
+        files.AddFile("in/song/Audio.MP3", c.Audio);
+        files.AddFolder("out");
+        const std::string output = c.Copy ? "out/song" : "in/song";
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", output, c.Copy, 1, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bmson), progress);
+
+        EXPECT_TRUE(report.Failures.empty());
+        std::vector<SongWarning> warnings = report.Warnings;
+        // Those of the beatmap itself (missing files, and in place the case of a name) are not at issue.
+        std::erase_if(warnings, [](const SongWarning& warning) { return !warning.Map.empty(); });
+        EXPECT_EQ(warnings, c.Warnings);
+        EXPECT_EQ(files.Bytes(output + "/Song [A].bmson"), ChartFor(c.Beatmap, c.Delay));
+        if (c.Copy)
+            EXPECT_EQ(files.Bytes("out/song/audio.mp3"), c.Audio == tagged ? withoutTagFrame : c.Audio);
+        else
+            EXPECT_EQ(files.Bytes("in/song/Audio.MP3"), tagged);
     }
 }
 
