@@ -30,11 +30,15 @@ TscException ChartError(const std::string& reason)
 }
 
 // A file name the player cannot read as UTF-8 would lose its sound or picture without a word.
-const std::string& FileName(const std::string& name)
+// Folders are parted by "/": beatoraja's bmson reader takes the backslash of osu!'s names as part of
+// the file's name, which no system but Windows then finds.
+std::string FileName(const std::string& name)
 {
     if (!_Detail::IsUtf8(name))
         throw ChartError("File name is not valid UTF-8: \"" + _Detail::RepairedUtf8(name) + "\"");
-    return name;
+    std::string parted = name;
+    std::replace(parted.begin(), parted.end(), '\\', '/');
+    return parted;
 }
 
 // Every pulse is checked before it is narrowed to the 32 bits a player reads.

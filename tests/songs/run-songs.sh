@@ -152,7 +152,7 @@ same_chart "InPlace/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu
 # is named.
 {
   echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file audio.mp3 exists only as Audio.mp3'
-  echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file sb\hit.wav exists only as SB/hit.wav'
+  echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file sb/hit.wav exists only as SB/hit.wav'
   songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 warnings/2 files copied, 4 warnings/'
 } | expect_err
 
@@ -170,7 +170,7 @@ same_file lame/lame/audio.mp3 without-tag-frame
 run 0 src/junk junk
 same_file junk/junk/audio.mp3 src/junk/audio.mp3
 expect_err <<'EOF'
-tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file sb\hit.wav
+tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file sb/hit.wav
 tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: [Warning] src/junk: file audio.mp3 is not an MP3: used as it is
 tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 3 warnings

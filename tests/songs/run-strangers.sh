@@ -190,7 +190,7 @@ EOF
   expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 "./out/B/map [4K].bmson" ./out/B/audio.mp3 \
     ./out/B/sb/hit.wav "./Songs/A/map [4K].bmson" "./Songs/B/map [4K].bmson" ./Songs/B/audio.mp3
   expect_err <<'EOF'
-tapscribe: [Warning] Songs/A: map [4K].osu: missing file sb\hit.wav
+tapscribe: [Warning] Songs/A: map [4K].osu: missing file sb/hit.wav
 tapscribe: [Warning] Songs/A: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/B.osz: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/B.osz: file sb/hit.wav not copied: Could not create folder at Songs/B/sb: Songs/B/sb is not a folder
