@@ -11,17 +11,20 @@
 #include "converter/HitObjectsRequired.h"
 #include "converter/KeyCount.h"
 #include "converter/TscException.h"
+#include "osu/BeatmapEncoding.h"
 #include "osu/FormatVersion.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/ReadBeatmap.h"
 #include "songs/Failure.h"
 #include "stars/ManiaStars.h"
 #include "text/NumberText.h"
+#include "text/ViewStream.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 namespace Tapscribe {
@@ -84,7 +87,27 @@ std::optional<std::uint32_t> FormatVersionOf(std::istream& input)
     std::string head(4096, '\0');
     input.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(input.gcount()));
-    return Osu::DeclaredFormatVersion(head);
+    return Osu::DeclaredFormatVersion(Osu::ReadableText(std::move(head)));
+}
+
+// Reads the beatmap past a byte-order mark, as the game does. A UTF-16 file, which the game
+// reads too, is read whole and made UTF-8 first; any other is read as it streams.
+void ReadInput(std::ifstream& input, Osu::OsuBeatmap& beatmap)
+{
+    std::string start(3, '\0');
+    input.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(input.gcount()));
+    const Osu::ByteOrderMark mark = Osu::ByteOrderMarkOf(start);
+    input.clear();
+    input.seekg(mark == Osu::ByteOrderMark::Utf8 ? 3 : 0);
+    if (mark == Osu::ByteOrderMark::None || mark == Osu::ByteOrderMark::Utf8) {
+        Osu::ReadBeatmap(input, beatmap);
+        return;
+    }
+    std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    text = Osu::ReadableText(std::move(text));
+    Text::ViewStream view(text);
+    Osu::ReadBeatmap(view, beatmap);
 }
 
 // The beatmap of a run, never destroyed: a large one holds millions of objects, and freeing
@@ -115,7 +138,7 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
 
     TellSize(beforeBeatmap, inputPath);
     Osu::OsuBeatmap& beatmap = KeptBeatmap();
-    Osu::ReadBeatmap(input, beatmap);
+    ReadInput(input, beatmap);
     if (input.bad())
         throw TscException("Could not read file at " + inputPath);
     if (line.Stars) {

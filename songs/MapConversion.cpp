@@ -4,6 +4,7 @@
 
 #include "converter/Charts.h"
 #include "converter/HitObjectsRequired.h"
+#include "osu/BeatmapEncoding.h"
 #include "osu/DeclaredMode.h"
 #include "osu/FormatVersion.h"
 #include "osu/OsuBeatmap.h"
@@ -25,13 +26,19 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
                       const AudioLag& lagOf)
 {
     MapOutcome outcome;
+    beatmapText = Osu::ReadableText(std::move(beatmapText));
+    const auto version = Osu::DeclaredFormatVersion(beatmapText);
+    // An empty file or random bytes are not a map of some other mode: they fail, and are named.
+    if (!version) {
+        outcome.Text = "not a beatmap: its first line is not \"osu file format v\" and a number";
+        return outcome;
+    }
     Osu::OsuBeatmap beatmap;
     std::optional<std::string> failure = FailureOf([&] {
         Text::ViewStream input(beatmapText);
         Osu::ReadBeatmap(input, beatmap);
     });
     const std::uint8_t mode = failure ? Osu::DeclaredMode(beatmapText) : beatmap.Mode;
-    const auto version = Osu::DeclaredFormatVersion(beatmapText);
     // The model holds all that the conversion needs: a large beatmap's text goes now.
     std::string().swap(beatmapText);
     if (mode != ManiaMode) {

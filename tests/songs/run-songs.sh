@@ -176,6 +176,28 @@ tapscribe: [Warning] src/junk: file audio.mp3 is not an MP3: used as it is
 tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 3 warnings
 EOF
 
+# A beatmap saved as UTF-16, which the game reads, converts as its UTF-8 twin; an empty file and
+# random bytes named .osu are no maps of another mode but failures, named.
+case=not-utf8-and-no-beatmaps
+mkdir -p Texts/utf16 Texts/empty Texts/random
+beatmap 3 4 | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"Texts/utf16/Artist - Song [4K].osu"
+: >Texts/empty/e.osu
+head -c 3000 /dev/urandom | tr -d '\n' >Texts/random/r.osu
+run 1 Texts from-texts --jobs 1
+same_chart "from-texts/utf16/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+expect_err <<'EOF'
+tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file audio.mp3
+tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file sb/hit.wav
+tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: 3 songs: 1 chart written, 0 maps of other modes skipped, 2 failed, 0 files copied, 3 warnings
+tapscribe: [Error] Texts/empty/e.osu: not a beatmap: its first line is not "osu file format v" and a number
+tapscribe: [Error] Texts/random/r.osu: not a beatmap: its first line is not "osu file format v" and a number
+EOF
+"$program" "Texts/utf16/Artist - Song [4K].osu" single-utf16.bms --key-map 11 12 13 14 >/dev/null 2>&1 ||
+  fail "a single run failed on the UTF-16 beatmap"
+"$program" "src/song/Artist - Song [4K].osu" single-utf8.bms --key-map 11 12 13 14 >/dev/null 2>&1
+same_file single-utf16.bms single-utf8.bms
+
 case=single-file-options
 run 1 src/song/"Artist - Song [4K].osu" --jobs 2
 expect_err <<'EOF'
