@@ -7,6 +7,7 @@
 #include "songs/ZipArchive.h"
 
 #include "converter/Charts.h"
+#include "text/Message.h"
 
 #include <algorithm>
 #include <array>
@@ -166,7 +167,7 @@ public:
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;
             } else {
-                _Report.Failures.push_back({name, std::move(outcome.Text)});
+                _Report.Failures.push_back({name, std::string(Text::ReasonOf(outcome.Text))});
             }
             _Progress.MapDone(outcome.Result == MapOutcome::Kind::Failed);
         }
@@ -240,7 +241,7 @@ SongReport RunSong(const SongTask& task, const SongEnvironment& environment, Son
         return report;
     }
     if (const auto failure = FailureOf([&] { SongRun(task, environment, progress, report).Run(); }))
-        report.Failures.push_back({{}, *failure});
+        report.Failures.push_back({{}, std::string(Text::ReasonOf(*failure))});
     return report;
 }
 

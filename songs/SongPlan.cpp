@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace Tapscribe::Songs {
 
@@ -39,6 +41,32 @@ EntryIndex IndexEntries(const std::vector<SongEntry>& entries)
     return index;
 }
 
+namespace {
+
+// One warning for what several maps say of one file: a song of ten difficulties that all miss
+// a picture gives one line, with how many maps use it.
+std::vector<SongWarning> OnePerFile(const std::vector<SongWarning>& warnings)
+{
+    std::vector<std::pair<SongWarning, std::size_t>> merged;
+    std::unordered_map<std::string, std::size_t> placeOf;
+    for (const SongWarning& warning : warnings) {
+        const auto [place, added] = placeOf.emplace(warning.Text, merged.size());
+        if (added)
+            merged.push_back({warning, 1});
+        else
+            ++merged[place->second].second;
+    }
+    std::vector<SongWarning> result;
+    for (auto& [warning, maps] : merged) {
+        if (maps > 1)
+            warning = {{}, warning.Text + ", used by " + std::to_string(maps) + " maps"};
+        result.push_back(std::move(warning));
+    }
+    return result;
+}
+
+} // namespace
+
 FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& charts, bool copy)
 {
     FilePlan plan;
@@ -67,6 +95,7 @@ FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& chart
             }
         }
     }
+    plan.Warnings = OnePerFile(plan.Warnings);
     return plan;
 }
 

@@ -105,6 +105,8 @@ beatmap 0 4 >Songs/broken/y.osu
 beatmap 1 4 >Songs/taiko/t.osu
 beatmap 3 4 | sed '/^\[HitObjects\]/q' >Songs/silent/s.osu
 ln -s A Songs/link-to-A # never followed
+# A single run's line names where the reader failed, as it always has; song mode's gives only
+# the reason, once a map among many.
 "$program" Songs/broken/x.osu single.bms >/dev/null 2>reader-error
 reader_error=$(sed -e 's/^tapscribe: \[Error\] //' -e 's/\r$//' reader-error)
 (cd Songs && find . -type f -exec cksum {} + | LC_ALL=C sort) >input-before
@@ -113,7 +115,7 @@ songs_summary() {
 tapscribe: [Warning] Songs/A: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/nested/B.osz: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: 7 songs: 2 charts written, 4 maps of other modes skipped, 4 failed, 4 files copied, 2 warnings
-tapscribe: [Error] Songs/broken/x.osu: $reader_error
+tapscribe: [Error] Songs/broken/x.osu: ${reader_error#*: }
 tapscribe: [Error] Songs/empty.osz: holds no .osu file
 tapscribe: [Error] Songs/junk.osz: not a zip archive
 tapscribe: [Error] Songs/silent/s.osu: The beatmap has no hit objects
@@ -126,7 +128,7 @@ expect_files library "A/Artist - Song [4K].bmson" A/audio.mp3 A/sb/hit.wav \
   "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 nested/B/sb/hit.wav
 same_chart "library/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
 same_chart "library/nested/B/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
-songs_summary | expect_err
+expect_err < <(songs_summary)
 cp err err-one-job
 
 case=folder-to-folder-two-jobs
@@ -150,11 +152,12 @@ printf '%s\n' "A/Artist - Song [4K].bmson" "nested/B/Artist - Song [4K].bmson" n
 same_chart "InPlace/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
 # In place the charts keep the names the beatmap gives, so a file found only in another case
 # is named.
-{
+# (Not piped: a check in a pipe's subshell would not count.)
+expect_err < <(
   echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file audio.mp3 exists only as Audio.mp3'
   echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file sb/hit.wav exists only as SB/hit.wav'
   songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 warnings/2 files copied, 4 warnings/'
-} | expect_err
+)
 
 # An encoder's tag frame is left out of a copied MP3, every other byte kept; a file named .mp3
 # that is none is copied as it is, and named.

@@ -56,10 +56,10 @@ TEST(SongPlanTest, FilesAreFoundAsOsuFindsThemAndWrittenAsChartsNameThem)
                                  {4, "bg.jpg"},
                                  {2, "Audio.mp3"}, // another chart's name for it: both players find it
                              }));
+    // What several maps say of one file is said once, for the song.
     const std::vector<SongWarning> missing = {
-        {"a.osu", "missing file missing.wav"},
+        {"", "missing file missing.wav, used by 2 maps"},
         {"a.osu", "refused file name ../../x.mp3: not a safe file name"},
-        {"b.osu", "missing file missing.wav"},
     };
     EXPECT_EQ(copied.Warnings, missing);
 
@@ -70,10 +70,9 @@ TEST(SongPlanTest, FilesAreFoundAsOsuFindsThemAndWrittenAsChartsNameThem)
                                     {"a.osu", "file audio.mp3 exists only as Audio.mp3"},
                                     {"a.osu", "file sb\\hit.wav exists only as SB/Hit.wav"},
                                     {"a.osu", "file bg.jpg exists only as bg.JPG"},
-                                    {"a.osu", "missing file missing.wav"},
+                                    {"", "missing file missing.wav, used by 2 maps"},
                                     {"a.osu", "refused file name ../../x.mp3: not a safe file name"},
                                     {"b.osu", "file sb/hit.wav exists only as SB/Hit.wav"},
-                                    {"b.osu", "missing file missing.wav"},
                                 }));
 }
 
