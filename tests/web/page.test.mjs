@@ -64,6 +64,28 @@ const brokenBeatmap = () =>
     'osu file format v14\n\n[General]\nMode: 3\n\n[Difficulty]\nCircleSize:4\n\n[TimingPoints]\nabc,def\n\n' +
     '[HitObjects]\n64,192,100,1,0,0:0:0:0:\n');
 
+// A song of the test's own, for runs without the corpus: a 4-key map and a LAME MP3 (an ID3v2
+// tag, an Info frame with a LAME extension, silent frames), which a song folder gets without its
+// tag frame and whose chart moves by what osu! drops past it.
+function lameSong() {
+  const folder = path.join(work, 'made', 'Own Song');
+  fs.mkdirSync(folder, { recursive: true });
+  const frame = (body) => Buffer.concat([Buffer.from([0xff, 0xfb, 0x90, 0x64]), body]);
+  const info = Buffer.alloc(413);
+  info.write('Info', 32, 'latin1');
+  info[39] = 0x0f; // frames, bytes, table of contents and quality follow
+  info.write('LAME3.100', 152, 'latin1');
+  info[173] = 0x24; // the encoder's delay, 576
+  const mp3 = Buffer.concat([Buffer.from('ID3\x03\0\0\0\0\0\0', 'latin1'), frame(info),
+    ...[1, 2, 3].map(() => frame(Buffer.alloc(413)))]);
+  fs.writeFileSync(path.join(folder, 'audio.mp3'), mp3);
+  fs.writeFileSync(path.join(folder, 'Own - Song [4K].osu'),
+    'osu file format v14\r\n\r\n[General]\r\nAudioFilename: audio.mp3\r\nMode: 3\r\n\r\n' +
+    '[Metadata]\r\nTitle:Song\r\nArtist:Own\r\nVersion:4K\r\n\r\n[Difficulty]\r\nCircleSize:4\r\n\r\n' +
+    '[TimingPoints]\r\n0,500,4,2,1,60,1,0\r\n\r\n[HitObjects]\r\n64,192,0,1,0,0:0:0:0:\r\n448,192,750,1,0,0:0:0:0:\r\n');
+  return folder;
+}
+
 // Every file under folder: relative path -> bytes.
 function tree(folder, prefix = '', files = new Map()) {
   if (!fs.existsSync(folder))
@@ -284,6 +306,19 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
 });
 
 describe('the page', () => {
+  test('a song of MP3 music comes as the command line writes it, its tag frame left out', async () => {
+    const { page, errors } = await newPage();
+    await chooseOptions(page, {});
+    const folder = lameSong();
+    const result = await convertInPage(page, folder, '#folder');
+    const native = runNative({ folder }, ['--format', 'bmson']);
+    assertSameTree(result.files, native.files);
+    assert.equal(result.files.get('Own Song/audio.mp3').length, fs.statSync(path.join(folder, 'audio.mp3')).size - 417);
+    assert.deepEqual(result.songs.map(asRun), [{ lines: native.lines, status: native.status }]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('labels every control and reaches each by the keyboard', async () => {
     const { page } = await newPage();
     const unlabelled = await page.$$eval('input, select', (controls) =>
