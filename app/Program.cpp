@@ -129,7 +129,7 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
     if (*format == ChartFormat::Bmson || line.SyncAudio)
         delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), FormatVersionOf(input));
     const Chart chart = MakeChart(beatmap, line.Conversion, *format, &std::cout, delay);
-    // A player takes a pop'n chart for one by its name alone, and a .bms chart by its name too.
+    // A player knows a pop'n chart by its .pms name alone: the name must say what the chart is.
     if (!EndsWith(outputPath, std::string(chart.Extension)))
         throw TscException("The chart is a " + std::string(chart.Extension) + " file; give an output ending in " +
                            std::string(chart.Extension));

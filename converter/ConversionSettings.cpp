@@ -32,6 +32,14 @@ std::vector<std::uint8_t> NamedKeyMap(const ConversionOptions& options, std::uin
     return keyMap;
 }
 
+void ChoosePlayerKeyMap(std::uint8_t keyCount, bool specialStyle, TscConverterSettings& settings)
+{
+    PlayerKeyMap layout = PlayerKeyMapOf(keyCount, specialStyle);
+    settings.KeyMap = std::move(layout.Channels);
+    settings.Player = layout.Player;
+    settings.Popn = layout.Popn;
+}
+
 // The channels of the columns, and for bmson their lanes. Without a named key map a .bms
 // takes the default layout of the channels (for players the layout of its key count), a
 // .bmson the layout of its key count, unless the BMS default is asked for by name.
@@ -43,12 +51,8 @@ void ChooseKeyMap(const ConversionOptions& options, std::uint8_t keyCount, Chart
     if (settings.KeyMap.empty())
         settings.KeyMap = MakeKeyMap(keyCount, false, true, false);
     if (format != ChartFormat::Bmson) {
-        if (named || !options.ForPlayers)
-            return;
-        PlayerKeyMap layout = PlayerKeyMapOf(keyCount, specialStyle);
-        settings.KeyMap = std::move(layout.Channels);
-        settings.Player = layout.Player;
-        settings.Popn = layout.Popn;
+        if (!named && options.ForPlayers)
+            ChoosePlayerKeyMap(keyCount, specialStyle, settings);
         return;
     }
     BmsonLayout layout = named ? BmsonLayoutOf(settings.KeyMap) : DefaultBmsonLayout(keyCount, specialStyle);
