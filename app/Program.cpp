@@ -7,9 +7,7 @@
 #include "app/SongMode.h"
 #include "audio/Mp3Start.h"
 #include "converter/Charts.h"
-#include "converter/ConversionSettings.h"
 #include "converter/HitObjectsRequired.h"
-#include "converter/KeyCount.h"
 #include "converter/TscException.h"
 #include "osu/BeatmapEncoding.h"
 #include "osu/FormatVersion.h"
@@ -143,7 +141,7 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
         throw TscException("Could not read file at " + inputPath);
     if (line.Stars) {
         // The options are checked as for a conversion.
-        MakeSettings(line.Conversion, KeyCount(beatmap.CircleSize), *format);
+        SettingsOf(beatmap, line.Conversion, *format);
         std::string stars;
         Text::AppendFixed(stars, Stars::ManiaStarRating(beatmap), 2);
         std::cout << stars << '\n';
@@ -153,7 +151,12 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
     double delay = 0.0;
     if (*format == ChartFormat::Bmson || line.SyncAudio)
         delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), FormatVersionOf(input));
-    output->Commit(MakeChart(beatmap, line.Conversion, *format, &std::cout, delay).Text);
+    const Chart chart = MakeChart(beatmap, line.Conversion, *format, &std::cout, delay);
+    // A player knows a pop'n chart by its .pms name alone: the name must say what the chart is.
+    if (!EndsWith(outputPath, std::string(chart.Extension)))
+        throw TscException("The chart is a " + std::string(chart.Extension) + " file; give an output ending in " +
+                           std::string(chart.Extension));
+    output->Commit(chart.Text);
     return 0;
 }
 

@@ -41,7 +41,7 @@ std::vector<std::string> FilesOf(const Bmson::BmsonBeatmap& chart)
 template <class Written>
 Chart ChartOf(const Written& written)
 {
-    Chart chart{written.ToString(), FilesOf(written)};
+    Chart chart{written.ToString(), FilesOf(written), {}};
     chart.Text += '\n';
     return chart;
 }
@@ -60,6 +60,10 @@ struct FormatRow {
     ChartFormat Format;
     std::string_view Name;
     std::string_view Extension;
+    // A chart played as pop'n: a BMS player knows one by its name alone.
+    std::string_view PopnExtension;
+    // Columns as the game counts them; a .bms keeps its users' count unless made for players.
+    bool GameColumns;
     // A chart that would play nothing is refused rather than written and reported a success;
     // a .bms keeps the behaviour its users know.
     bool RefusesEmpty;
@@ -68,8 +72,8 @@ struct FormatRow {
 
 // A further format is one row.
 constexpr std::array<FormatRow, 2> Formats{{
-    {ChartFormat::Bms, "bms", ".bms", false, WriteBms},
-    {ChartFormat::Bmson, "bmson", ".bmson", true, WriteBmson},
+    {ChartFormat::Bms, "bms", ".bms", ".pms", false, false, WriteBms},
+    {ChartFormat::Bmson, "bmson", ".bmson", ".bmson", true, true, WriteBmson},
 }};
 
 const FormatRow& RowOf(ChartFormat format)
@@ -79,16 +83,25 @@ const FormatRow& RowOf(ChartFormat format)
 
 } // namespace
 
+TscConverterSettings SettingsOf(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format)
+{
+    const bool asTheGame = RowOf(format).GameColumns || options.ForPlayers;
+    const std::uint8_t keyCount = asTheGame ? GameKeyCount(beatmap.CircleSize) : KeyCount(beatmap.CircleSize);
+    return MakeSettings(options, keyCount, format, beatmap.SpecialStyle);
+}
+
 Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
                 std::ostream* progress, double songDelay)
 {
     const FormatRow& row = RowOf(format);
     if (row.RefusesEmpty)
         RequireHitObjects(beatmap);
-    TscConverterSettings settings = MakeSettings(options, KeyCount(beatmap.CircleSize), format);
+    TscConverterSettings settings = SettingsOf(beatmap, options, format);
     settings.SongDelay = songDelay;
     const TscConverter converter(settings, progress);
-    return row.Write(converter, beatmap);
+    Chart chart = row.Write(converter, beatmap);
+    chart.Extension = settings.Popn ? row.PopnExtension : row.Extension;
+    return chart;
 }
 
 double SongDelay(double audioLag, std::optional<std::uint32_t> formatVersion)
@@ -101,7 +114,7 @@ double SongDelay(double audioLag, std::optional<std::uint32_t> formatVersion)
 std::optional<ChartFormat> FormatOfOutput(std::string_view path)
 {
     for (const FormatRow& row : Formats)
-        if (path.ends_with(row.Extension))
+        if (path.ends_with(row.Extension) || path.ends_with(row.PopnExtension))
             return row.Format;
     return std::nullopt;
 }

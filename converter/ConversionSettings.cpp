@@ -32,19 +32,30 @@ std::vector<std::uint8_t> NamedKeyMap(const ConversionOptions& options, std::uin
     return keyMap;
 }
 
+void ChoosePlayerKeyMap(std::uint8_t keyCount, bool specialStyle, TscConverterSettings& settings)
+{
+    PlayerKeyMap layout = PlayerKeyMapOf(keyCount, specialStyle);
+    settings.KeyMap = std::move(layout.Channels);
+    settings.Player = layout.Player;
+    settings.Popn = layout.Popn;
+}
+
 // The channels of the columns, and for bmson their lanes. Without a named key map a .bms
-// takes the default layout of the channels, a .bmson the layout of its key count, unless the
-// BMS default is asked for by name.
-void ChooseKeyMap(const ConversionOptions& options, std::uint8_t keyCount, ChartFormat format,
+// takes the default layout of the channels (for players the layout of its key count), a
+// .bmson the layout of its key count, unless the BMS default is asked for by name.
+void ChooseKeyMap(const ConversionOptions& options, std::uint8_t keyCount, ChartFormat format, bool specialStyle,
                   TscConverterSettings& settings)
 {
     settings.KeyMap = NamedKeyMap(options, keyCount);
     const bool named = !settings.KeyMap.empty() || options.KeyMapDefault;
     if (settings.KeyMap.empty())
         settings.KeyMap = MakeKeyMap(keyCount, false, true, false);
-    if (format != ChartFormat::Bmson)
+    if (format != ChartFormat::Bmson) {
+        if (!named && options.ForPlayers)
+            ChoosePlayerKeyMap(keyCount, specialStyle, settings);
         return;
-    BmsonLayout layout = named ? BmsonLayoutOf(settings.KeyMap) : DefaultBmsonLayout(keyCount);
+    }
+    BmsonLayout layout = named ? BmsonLayoutOf(settings.KeyMap) : DefaultBmsonLayout(keyCount, specialStyle);
     settings.Lanes = std::move(layout.Lanes);
     settings.ModeHint = std::move(layout.ModeHint);
 }
@@ -94,11 +105,12 @@ void ChooseOffset(const ConversionOptions& options, TscConverterSettings& settin
 
 } // namespace
 
-TscConverterSettings MakeSettings(const ConversionOptions& options, std::uint8_t keyCount, ChartFormat format)
+TscConverterSettings MakeSettings(const ConversionOptions& options, std::uint8_t keyCount, ChartFormat format,
+                                  bool specialStyle)
 {
     TscConverterSettings settings;
     settings.KeyCount = keyCount;
-    ChooseKeyMap(options, keyCount, format, settings);
+    ChooseKeyMap(options, keyCount, format, specialStyle, settings);
     ChooseGridSize(options, settings);
     ChooseSwitches(options, settings);
     ChooseFixedTempo(options, settings);

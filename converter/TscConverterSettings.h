@@ -20,6 +20,9 @@ struct TscConverterSettings {
     // The columns of the beatmap (its CircleSize as a key count), which the maps below cover.
     std::uint8_t KeyCount = 0;
     std::vector<std::uint8_t> KeyMap; // BMS channel of each column, leftmost first
+    // A .bms chart's #PLAYER (3 for double play), and whether it is played as pop'n (a .pms).
+    std::uint8_t Player = 1;
+    bool Popn = false;
     // A bmson chart's lane (x) of each column, and the player mode those lanes belong to.
     std::vector<std::uint8_t> Lanes;
     std::string ModeHint;

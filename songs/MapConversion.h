@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tapscribe::Songs {
@@ -14,6 +15,7 @@ struct MapOutcome {
     Kind Result = Kind::Failed;
     std::string Text;               // the chart's text, or the one error line
     std::vector<std::string> Files; // the files the chart uses, as it names them
+    std::string_view Extension;     // of the chart's file
 };
 
 // How much later than osu! the player sounds an audio file the beatmap names, in ms.

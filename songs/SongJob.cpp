@@ -162,7 +162,7 @@ public:
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
-                charts.push_back({ChartName(name, std::string(ExtensionOf(_Environment.Format))), std::move(outcome.Text)});
+                charts.push_back({ChartName(name, std::string(outcome.Extension)), std::move(outcome.Text)});
                 uses.push_back({name, std::move(outcome.Files)});
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;

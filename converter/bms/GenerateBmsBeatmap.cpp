@@ -24,6 +24,7 @@ void FillHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const Ts
     chart.Bpm = settings.UseTimingPoints ? _Detail::UninheritedTempo(beatmap.TimingPoints.at(0)) : settings.Bpm;
     chart.Title = beatmap.TitleUnicode;
     chart.LnType = 1;
+    chart.Player = settings.Player;
     if (const std::string* picture = _Detail::FirstBackground(beatmap))
         chart.StageFile = *picture;
 }

@@ -62,9 +62,10 @@ std::string ShownName(const std::string& preferred, const std::string& fallback,
 }
 
 // beatoraja's GREAT window at judge_rank 100, by mode; a mode it does not know plays as beat-7k.
+// beat-10k is judged as its two beat-5k sides are.
 double GreatWindow(std::string_view modeHint)
 {
-    return modeHint == "beat-5k" || modeHint == "popn-9k" ? 50.0 : 60.0;
+    return modeHint == "beat-5k" || modeHint == "beat-10k" || modeHint == "popn-9k" ? 50.0 : 60.0;
 }
 
 // The judge rank whose GREAT window is osu!'s Great window, 64.5 - 3 OD ms: of all the

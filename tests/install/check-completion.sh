@@ -11,7 +11,7 @@ framework=/usr/share/bash-completion/bash_completion
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
-touch a.osu b.bms c.bmson d.BMSON "my map.osu" "it's.osu" notes.txt
+touch a.osu b.bms c.bmson d.BMSON e.pms "my map.osu" "it's.osu" notes.txt
 mkdir songs
 
 failures=0
@@ -49,7 +49,7 @@ check() {
 }
 
 run_cases() {
-  local beatmaps='a.osu|it'\''s.osu|my map.osu|songs' charts='b.bms|c.bmson|songs'
+  local beatmaps='a.osu|it'\''s.osu|my map.osu|songs' charts='b.bms|c.bmson|e.pms|songs'
   local channels='11|12|13|14|15|16|17|18|19'
   # First free argument: beatmaps and folders; second: charts and folders; then channels.
   check "$beatmaps" tapscribe ''

@@ -230,7 +230,7 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       args: ['--format', 'bms', '--key-map', '11', '12', '14', '15', '--no-bga', '--no-key-sounds'],
     },
     {
-      name: 'a 4-key map as .bms with a 7-key preset fails with the command line\'s error',
+      name: 'a 4-key map as .bms with a 7-key preset takes its own layout, as on the command line',
       inputs: () => [{ archive: triangles }],
       options: { format: 'bms', keymap: '--key-map-o2mania' },
       args: ['--format', 'bms', '--key-map-o2mania'],

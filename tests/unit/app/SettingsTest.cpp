@@ -49,6 +49,12 @@ TEST(Settings, KeyMapChoices)
         // Without a layout for the key count both presets are empty, so they do not conflict.
         {{"a.osu", "--key-map-o2mania", "--key-map-default"}, 4, {}},
         {{"a.osu"}, 4, {}},
+        // For players a .bms takes the layout of its key count unless a key map is named.
+        {{"a.osu", "--for-players"}, 4, {11, 12, 13, 14}},
+        {{"a.osu", "--for-players", "-m", "12", "11"}, 2, {12, 11}},
+        {{"a.osu", "--for-players", "--key-map-o2mania"}, 7, {16, 11, 12, 13, 14, 15, 18}},
+        {{"a.osu", "--for-players", "--key-map-o2mania"}, 4, {11, 12, 13, 14}}, // the preset has no 4 keys
+        {{"a.osu", "--for-players", "--key-map-default"}, 4, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Settings(c.Arguments, c.KeyCount).KeyMap, c.Expected) << c.Arguments.back();
