@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,13 @@
 namespace Tapscribe {
 
 // A beatmap made into a chart: the text of its file, with its last line end, and the files the
-// chart names (sounds, pictures, videos), as it names them, with repeats and empty names.
+// chart names (sounds, pictures, videos), by the names they need beside it, with repeats and
+// empty names. A chart for players may name a file otherwise than the beatmap does: Sources
+// holds the beatmap's name of each such file.
 struct Chart {
     std::string Text;
     std::vector<std::string> Files;
+    std::map<std::string, std::string> Sources;
 };
 
 // The one way a chart is made, for one beatmap, the song mode and the page alike: the settings

@@ -163,7 +163,7 @@ public:
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
                 charts.push_back({ChartName(name, std::string(ExtensionOf(_Environment.Format))), std::move(outcome.Text)});
-                uses.push_back({name, std::move(outcome.Files)});
+                uses.push_back({name, std::move(outcome.Files), std::move(outcome.Sources)});
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;
             } else {
