@@ -2,27 +2,20 @@
 
 #include <iconv.h>
 
-#include <array>
-
 namespace Text {
 
 namespace {
 
-// glibc knows code page 932 by its name. emscripten's C library (musl) knows no such name, only
-// JIS X 0208's Shift_JIS: there ～ and the NEC and IBM rows (①, Ⅰ, 髙) cannot be written, so
-// such a text falls back, and 〜 is written as 0x8160, which a player reads as ～.
-constexpr std::array<const char*, 2> Names{"CP932", "SHIFT_JIS"};
+// glibc's name of code page 932 (GNU libiconv's too). glibc's SHIFT_JIS is JIS X 0208's,
+// which has no ～ and no NEC or IBM rows, and reads 0x8160 as 〜 where Windows reads ～.
+constexpr const char* ShiftJis = "CP932";
 
 class Converter {
 public:
     // toShiftJis: from UTF-8 into Shift_JIS, or else back.
-    explicit Converter(bool toShiftJis) : _Handle(reinterpret_cast<iconv_t>(-1))
+    explicit Converter(bool toShiftJis)
+        : _Handle(toShiftJis ? iconv_open(ShiftJis, "UTF-8") : iconv_open("UTF-8", ShiftJis))
     {
-        for (const char* name : Names) {
-            _Handle = toShiftJis ? iconv_open(name, "UTF-8") : iconv_open("UTF-8", name);
-            if (_Handle != reinterpret_cast<iconv_t>(-1))
-                return;
-        }
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -32,8 +25,8 @@ public:
             iconv_close(_Handle);
     }
 
-    // The whole text converted, or nothing at the first byte or character it cannot convert.
-    // musl puts a '*' where it cannot and counts it: any count is a refusal.
+    // The whole text converted, or nothing at the first byte or character it cannot convert;
+    // a conversion iconv counts as inexact is a refusal as well.
     std::optional<std::string> operator()(std::string_view text)
     {
         if (_Handle == reinterpret_cast<iconv_t>(-1))
