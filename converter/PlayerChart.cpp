@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace Tapscribe::_Detail {
 
 namespace {
 
 // The first name that is set and can be written; the game's own words where none is.
-std::string ShownName(const std::string& preferred, const std::string& fallback, const char* unknown)
+std::string WrittenName(const std::string& preferred, const std::string& fallback, const char* unknown)
 {
     for (const std::string* name : {&preferred, &fallback})
         if (!name->empty())
@@ -105,9 +108,9 @@ std::uint64_t PlayedNotes(const Bms::BmsBeatmap& chart)
 
 void FillPlayerHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings)
 {
-    chart.Title = ShownName(beatmap.TitleUnicode, beatmap.Title, "Unknown Title");
-    chart.Artist = ShownName(beatmap.ArtistUnicode, beatmap.Artist, "Unknown Artist");
-    chart.Subtitle = Bracketed(ShownName(beatmap.Version, {}, "Normal"));
+    chart.Title = WrittenName(beatmap.TitleUnicode, beatmap.Title, "Unknown Title");
+    chart.Artist = WrittenName(beatmap.ArtistUnicode, beatmap.Artist, "Unknown Artist");
+    chart.Subtitle = Bracketed(WrittenName(beatmap.Version, {}, "Normal"));
     const double stars = Stars::ManiaStarRating(beatmap);
     chart.PlayLevel = Level(stars);
     const double judgeRank = JudgeRank(beatmap, JudgedMode(chart, settings));
