@@ -73,6 +73,8 @@ void AppendHeaderField(std::string& text, const BmsBeatmap& chart)
     text += '\n';
     AppendNumberLine(text, "#PLAYLEVEL ", chart.PlayLevel);
     AppendNumberLine(text, "#RANK ", chart.Rank);
+    if (chart.DefExRank)
+        AppendNumberLine(text, "#DEFEXRANK ", *chart.DefExRank);
     AppendNumberLine(text, "#TOTAL ", chart.Total);
     AppendTextLine(text, "#STAGEFILE ", chart.StageFile);
     AppendNumberLine(text, "#LNTYPE ", chart.LnType);

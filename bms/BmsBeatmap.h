@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     double Bpm = 0.0;
     std::int64_t PlayLevel = 0;
     std::uint8_t Rank = 3;
+    std::optional<std::int64_t> DefExRank; // "#DEFEXRANK", only when set: the judge in percent
     std::uint64_t Total = 0;
     std::string StageFile;
     std::uint8_t LnType = 1;

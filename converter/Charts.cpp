@@ -5,6 +5,7 @@
 #include "converter/ConversionSettings.h"
 #include "converter/HitObjectsRequired.h"
 #include "converter/KeyCount.h"
+#include "converter/PlayerChart.h"
 #include "converter/TscConverter.h"
 
 #include <algorithm>
@@ -41,19 +42,33 @@ std::vector<std::string> FilesOf(const Bmson::BmsonBeatmap& chart)
 template <class Written>
 Chart ChartOf(const Written& written)
 {
-    Chart chart{written.ToString(), FilesOf(written), {}};
+    Chart chart{written.ToString(), FilesOf(written), {}, {}};
     chart.Text += '\n';
     return chart;
 }
 
-Chart WriteBms(const TscConverter& converter, const Osu::OsuBeatmap& beatmap)
+// What one chart is made of.
+struct ChartJob {
+    const TscConverter& Converter;
+    const Osu::OsuBeatmap& Beatmap;
+    const TscConverterSettings& Settings;
+    bool ForPlayers;
+};
+
+Chart WriteBms(const ChartJob& job)
 {
-    return ChartOf(converter.Convert(beatmap));
+    Bms::BmsBeatmap written = job.Converter.Convert(job.Beatmap);
+    if (!job.ForPlayers)
+        return ChartOf(written);
+    _Detail::FillPlayerHeader(written, job.Beatmap, job.Settings);
+    _Detail::PlayerFiles files = _Detail::NameFilesForPlayers(written);
+    return {written.ToString() + '\n', std::move(files.Files), std::move(files.Sources), {}};
 }
 
-Chart WriteBmson(const TscConverter& converter, const Osu::OsuBeatmap& beatmap)
+// bmson is read by players as it is: JSON in UTF-8, its own header.
+Chart WriteBmson(const ChartJob& job)
 {
-    return ChartOf(converter.ConvertToBmson(beatmap));
+    return ChartOf(job.Converter.ConvertToBmson(job.Beatmap));
 }
 
 struct FormatRow {
@@ -67,7 +82,7 @@ struct FormatRow {
     // A chart that would play nothing is refused rather than written and reported a success;
     // a .bms keeps the behaviour its users know.
     bool RefusesEmpty;
-    Chart (*Write)(const TscConverter& converter, const Osu::OsuBeatmap& beatmap);
+    Chart (*Write)(const ChartJob& job);
 };
 
 // A further format is one row.
@@ -99,7 +114,7 @@ Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options
     TscConverterSettings settings = SettingsOf(beatmap, options, format);
     settings.SongDelay = songDelay;
     const TscConverter converter(settings, progress);
-    Chart chart = row.Write(converter, beatmap);
+    Chart chart = row.Write({converter, beatmap, settings, options.ForPlayers});
     chart.Extension = settings.Popn ? row.PopnExtension : row.Extension;
     return chart;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,14 @@
 namespace Tapscribe {
 
 // A beatmap made into a chart: the text of its file, with its last line end, and the files the
-// chart names (sounds, pictures, videos), as it names them, with repeats and empty names; the
-// extension its file needs (".pms" for a .bms chart played as pop'n).
+// chart names (sounds, pictures, videos), by the names they need beside it, with repeats and
+// empty names. A chart for players may name a file otherwise than the beatmap does: Sources
+// holds the beatmap's name of each such file. Extension: what its file needs (".pms" for a .bms
+// chart played as pop'n).
 struct Chart {
     std::string Text;
     std::vector<std::string> Files;
+    std::map<std::string, std::string> Sources;
     std::string_view Extension;
 };
 

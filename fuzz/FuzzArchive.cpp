@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const SongException&) {
         return 0;
     }
-    ChartFiles chart{"map.osu", {}};
+    ChartFiles chart{"map.osu", {}, {}};
     ReadEntries(*source, chart);
     const EntryIndex index = IndexEntries(source->Entries());
     const FilePlan plan = PlanFiles(index, {chart}, true);

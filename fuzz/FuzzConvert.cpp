@@ -5,7 +5,8 @@
 // Settings bytes (missing ones count as 0, and all zeros give the program's defaults):
 //   0      switches, a set bit turns one off: 1 timing points, 2 inherited timing points,
 //          4 event sounds, 8 key sounds, 16 background videos; bit 32 renders bmson instead
-//          of BMS, each key on the lane of its channel's last digit
+//          of BMS, each key on the lane of its channel's last digit; bit 64 makes the BMS chart
+//          one for players (header values, names in Shift_JIS)
 //   1      key count, byte % 10
 //   2..10  channel of each key, 11 + byte % 9
 //   11     MaxGridSize, 1 + (byte + 191) % 255: 1..255, 0 gives 192
@@ -18,6 +19,7 @@
 #include "bmson/BmsonBeatmap.h"
 #include "bmson/BmsonException.h"
 #include "converter/KeyCount.h"
+#include "converter/PlayerChart.h"
 #include "converter/TscConverter.h"
 #include "converter/TscConverterSettings.h"
 #include "converter/TscException.h"
@@ -97,8 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // As the command line does: the key map may still not fit, which the converter reports.
         settings.KeyCount = Tapscribe::KeyCount(beatmap.CircleSize);
         const Tapscribe::TscConverter converter(settings);
-        const std::string text = settingsBytes[0] & 32 ? converter.ConvertToBmson(beatmap).ToString()
-                                                       : converter.Convert(beatmap).ToString();
+        std::string text;
+        if (settingsBytes[0] & 32) {
+            text = converter.ConvertToBmson(beatmap).ToString();
+        } else {
+            Bms::BmsBeatmap chart = converter.Convert(beatmap);
+            // A chart for players: its names, any bytes at all, through the Shift_JIS converter.
+            if (settingsBytes[0] & 64) {
+                Tapscribe::_Detail::FillPlayerHeader(chart, beatmap, settings);
+                (void)Tapscribe::_Detail::NameFilesForPlayers(chart);
+            }
+            text = chart.ToString();
+        }
         (void)text;
     } catch (const Osu::OsuException&) {
     } catch (const Bms::BmsException&) {

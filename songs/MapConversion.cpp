@@ -53,6 +53,7 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
             Chart chart = MakeChart(beatmap, options, format, nullptr, delay);
             outcome.Text = std::move(chart.Text);
             outcome.Files = std::move(chart.Files);
+            outcome.Sources = std::move(chart.Sources);
             outcome.Extension = chart.Extension;
             outcome.Result = MapOutcome::Kind::Chart;
         });

@@ -4,6 +4,7 @@
 #include "converter/ConversionOptions.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ struct MapOutcome {
     enum class Kind { Chart, OtherMode, Failed };
     Kind Result = Kind::Failed;
     std::string Text;               // the chart's text, or the one error line
-    std::vector<std::string> Files; // the files the chart uses, as it names them
+    std::vector<std::string> Files; // the files the chart uses, by the names they need beside it
+    std::map<std::string, std::string> Sources; // the beatmap's name of a file named otherwise
     std::string_view Extension;     // of the chart's file
 };
 

@@ -163,7 +163,7 @@ public:
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
                 charts.push_back({ChartName(name, std::string(outcome.Extension)), std::move(outcome.Text)});
-                uses.push_back({name, std::move(outcome.Files)});
+                uses.push_back({name, std::move(outcome.Files), std::move(outcome.Sources)});
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;
             } else {
@@ -180,8 +180,10 @@ public:
         }
         // The files first: a chart is never left without the files it plays.
         SongWriter writer(_Environment.Files, _Task.Output);
+        // In place the charts are placed for the song's files as they are, and so is a copy under
+        // another name.
         for (const PlannedCopy& copy : plan.Copies)
-            _Copy(*source, writer, copy, audio.TagFrameOf(copy.Entry));
+            _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
         for (const Chart& chart : charts) {
             const auto file = writer.Create(chart.Name, true);

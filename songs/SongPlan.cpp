@@ -76,22 +76,27 @@ FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& chart
         for (const std::string& file : chart.Files) {
             if (file.empty() || !seen.insert(file).second)
                 continue;
-            const auto safe = SafeName(file);
+            const auto renamed = chart.Sources.find(file);
+            const std::string& source = renamed != chart.Sources.end() ? renamed->second : file;
+            const auto safe = SafeName(source);
             if (!safe) {
-                plan.Warnings.push_back({chart.Map, "refused file name " + file + ": not a safe file name"});
+                plan.Warnings.push_back({chart.Map, "refused file name " + source + ": not a safe file name"});
                 continue;
             }
             const auto found = index.ByFoldedName.find(FoldedName(*safe));
             if (found == index.ByFoldedName.end()) {
-                plan.Warnings.push_back({chart.Map, "missing file " + file});
+                plan.Warnings.push_back({chart.Map, "missing file " + source});
                 continue;
             }
             const std::string& actual = index.SafeNames[found->second];
-            if (copy) {
+            if (renamed != chart.Sources.end()) {
+                if (planned.insert(file).second)
+                    plan.Copies.push_back({found->second, file});
+            } else if (copy) {
                 if (planned.insert(*safe).second)
                     plan.Copies.push_back({found->second, *safe});
             } else if (actual != *safe) {
-                plan.Warnings.push_back({chart.Map, "file " + file + " exists only as " + actual});
+                plan.Warnings.push_back({chart.Map, "file " + source + " exists only as " + actual});
             }
         }
     }

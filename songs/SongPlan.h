@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,10 +35,12 @@ struct EntryIndex {
 // beatmaps (".osu" in any case).
 EntryIndex IndexEntries(const std::vector<SongEntry>& entries);
 
-// The files one chart uses, as the chart names them.
+// The files one chart uses, by the names they need beside the chart; a file the chart names
+// otherwise than the song does has the song's name in Sources.
 struct ChartFiles {
     std::string Map;
     std::vector<std::string> Files;
+    std::map<std::string, std::string> Sources;
 };
 
 struct PlannedCopy {
@@ -54,7 +57,8 @@ struct FilePlan {
 
 // Finds every file the charts use. copy: the files go to a new folder under the charts' names
 // for them; otherwise the charts stay beside the song's files, and a file found only under
-// another case is named in a warning.
+// another case is named in a warning. A file a chart names otherwise is copied under that name
+// either way.
 FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& charts, bool copy);
 
 // The chart's name for the beatmap's: ".osu" replaced by the format's extension.

@@ -24,7 +24,8 @@ struct SongTask {
     Kind Type = Kind::Folder;
     std::string Path;   // the song's folder or archive
     std::string Output; // the folder that receives its charts
-    bool Copy = true;   // false: the charts go beside the beatmaps, and nothing is copied
+    bool Copy = true;   // false: the charts go beside the beatmaps, and nothing is copied but a
+                        // file a chart names otherwise
     std::size_t Maps = 0; // the beatmaps a folder is known to hold before it is read
     std::string Problem;  // why a conflicting or refused song is not converted
 

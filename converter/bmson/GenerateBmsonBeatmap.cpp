@@ -1,4 +1,5 @@
 #include "converter/AsHold.h"
+#include "converter/Difficulty.h"
 #include "converter/FirstBackground.h"
 #include "converter/KeySounds.h"
 #include "converter/SortedSet.h"
@@ -61,24 +62,6 @@ std::string ShownName(const std::string& preferred, const std::string& fallback,
     return _Detail::RepairedUtf8(!preferred.empty() ? preferred : !fallback.empty() ? fallback : unknown);
 }
 
-// beatoraja's GREAT window at judge_rank 100, by mode; a mode it does not know plays as beat-7k.
-// beat-10k is judged as its two beat-5k sides are.
-double GreatWindow(std::string_view modeHint)
-{
-    return modeHint == "beat-5k" || modeHint == "beat-10k" || modeHint == "popn-9k" ? 50.0 : 60.0;
-}
-
-// The judge rank whose GREAT window is osu!'s Great window, 64.5 - 3 OD ms: of all the
-// windows, the one that matters most for score. OD is held to the game's 0 to 10; a map
-// without it, or with a NaN, plays at the game's default of 5.
-double JudgeRank(const Osu::OsuBeatmap& beatmap, std::string_view modeHint)
-{
-    constexpr double GameDefault = 5.0;
-    const double given = beatmap.OverallDifficulty;
-    const double od = !beatmap.HasOverallDifficulty || std::isnan(given) ? GameDefault : std::clamp(given, 0.0, 10.0);
-    return std::round(100.0 * (64.5 - 3.0 * od) / GreatWindow(modeHint));
-}
-
 // A chart with long notes has their releases judged, as the game judges a hold's end.
 bool HasLongNotes(const std::vector<Bmson::BmsonSoundChannel>& channels)
 {
@@ -89,13 +72,6 @@ bool HasLongNotes(const std::vector<Bmson::BmsonSoundChannel>& channels)
 }
 constexpr std::int64_t ChargeNotes = 2;
 
-// The star rating to the nearest whole star, which is how players know a map's difficulty.
-std::int64_t Level(double stars)
-{
-    constexpr double Highest = 1e15; // far above any map, and exact as an integer
-    return std::isfinite(stars) ? static_cast<std::int64_t>(std::round(std::clamp(stars, 0.0, Highest))) : 0;
-}
-
 void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
               const _Detail::PulseMap& pulses)
 {
@@ -105,8 +81,8 @@ void FillInfo(Bmson::BmsonInfo& info, const Osu::OsuBeatmap& beatmap, const TscC
         info.Subartists.push_back("chart:" + _Detail::RepairedUtf8(beatmap.Creator));
     info.ModeHint = settings.ModeHint.empty() ? "beat-7k" : settings.ModeHint;
     info.ChartName = ShownName(beatmap.Version, {}, "Normal");
-    info.JudgeRank = JudgeRank(beatmap, info.ModeHint);
-    info.Level = Level(Stars::ManiaStarRating(beatmap));
+    info.JudgeRank = _Detail::JudgeRank(beatmap, info.ModeHint);
+    info.Level = _Detail::Level(Stars::ManiaStarRating(beatmap));
     info.InitBpm = pulses.InitialBpm();
     const std::string* picture = _Detail::FirstBackground(beatmap);
     info.BackImage = picture ? FileName(*picture) : std::string();

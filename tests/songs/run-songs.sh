@@ -87,7 +87,7 @@ case=archive-beside-itself
 cp src/song.osz Song.OSZ
 run 0 Song.OSZ --format bms --key-map 11 12 13 14
 expect_files Song "Artist - Song [4K].bms" audio.mp3 sb/hit.wav
-same_chart "Song/Artist - Song [4K].bms" "src/song/Artist - Song [4K].osu" --key-map 11 12 13 14
+same_chart "Song/Artist - Song [4K].bms" "src/song/Artist - Song [4K].osu" --key-map 11 12 13 14 --for-players
 expect_err <<'EOF'
 tapscribe: [Warning] Song.OSZ: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 warning
@@ -200,6 +200,37 @@ EOF
   fail "a single run failed on the UTF-16 beatmap"
 "$program" "src/song/Artist - Song [4K].osu" single-utf8.bms --key-map 11 12 13 14 >/dev/null 2>&1
 same_file single-utf16.bms single-utf8.bms
+
+# A library is for players: a .bms chart's header as they list it, its texts in Shift_JIS
+# (ゆめ～, 誰か, 歌, 背景), a file whose name Shift_JIS cannot write (드럼) named and copied
+# under an ASCII name, the others under their own.
+case=players-header
+mkdir -p src/jp
+printf '%s\r\n' 'osu file format v14' '' '[General]' 'AudioFilename: 歌.mp3' 'Mode: 3' '' \
+  '[Metadata]' 'Title:Yume' 'TitleUnicode:ゆめ～' 'Artist:Someone' 'ArtistUnicode:誰か' 'Creator:me' \
+  'Version:Hard' '' '[Difficulty]' 'CircleSize:7' 'OverallDifficulty:8' '' '[Events]' '0,0,"背景.jpg",0,0' '' \
+  '[TimingPoints]' '0,500,4,2,1,60,1,0' '' '[HitObjects]' '36,192,0,1,0,0:0:0:0:드럼.wav' \
+  '182,192,500,128,0,1000:0:0:0:0:' '475,192,750,1,0,0:0:0:0:' >src/jp/map.osu
+mp3 >src/jp/歌.mp3
+printf 'RIFF drum' >src/jp/드럼.wav
+printf 'JPEG' >src/jp/背景.jpg
+run 0 src/jp players --format bms
+expect_files players/jp map.bms 歌.mp3 背景.jpg file-e21acad2dd525219.wav
+printf '%s\n' '**********[HEADER FIELD]**********' '' '#PLAYER 1' '#GENRE ' $'#TITLE \x82\xe4\x82\xdf\x81\x60' \
+  '#SUBTITLE [Hard]' $'#ARTIST \x92\x4e\x82\xa9' '#BPM 120' '#PLAYLEVEL 0' '#RANK 2' '#DEFEXRANK 68' '#TOTAL 260' \
+  $'#STAGEFILE \x94\x77\x8c\x69.jpg' '#LNTYPE 1' '#DIFFICULTY 1' '' '********[DEFINATION FIELD]********' '' \
+  $'#WAV01 \x89\xcc.mp3' '#WAV02 file-e21acad2dd525219.wav' '' '' '#BPM01 120' '' \
+  '*********[MAINDATA FIELD]*********' '' '#00001:01' '#00008:01' '#00011:02' '#00019:000000ZZ00000000' \
+  '#00053:00ZZZZ00' '' | if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >expected-chart
+cmp -s players/jp/map.bms expected-chart ||
+  fail "the chart differs: $(diff <(cat -v expected-chart) <(cat -v players/jp/map.bms))"
+same_chart players/jp/map.bms src/jp/map.osu --for-players
+same_file players/jp/歌.mp3 src/jp/歌.mp3
+same_file players/jp/背景.jpg src/jp/背景.jpg
+same_file players/jp/file-e21acad2dd525219.wav src/jp/드럼.wav
+expect_err <<'EOF'
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 3 files copied, 0 warnings
+EOF
 
 case=single-file-options
 run 1 src/song/"Artist - Song [4K].osu" --jobs 2

@@ -175,6 +175,15 @@ TEST(BmsBeatmap, HeaderNumbersAtTheirLimits)
                                "#DIFFICULTY 65\n");
 }
 
+// The judge in percent has a line only when set, right after the rank a player may read instead.
+TEST(BmsBeatmap, DefExRankOnlyWhenSet)
+{
+    BmsBeatmap chart;
+    EXPECT_EQ(Between(HeaderOf(chart), "#RANK 3\n", "#STAGEFILE"), "#TOTAL 0\n");
+    chart.DefExRank = 68;
+    EXPECT_EQ(Between(HeaderOf(chart), "#RANK 3\n", "#STAGEFILE"), "#DEFEXRANK 68\n#TOTAL 0\n");
+}
+
 TEST(BmsBeatmap, DefinitionsInIdOrderWithNamesUnchanged)
 {
     BmsBeatmap chart;

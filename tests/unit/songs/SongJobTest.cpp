@@ -126,6 +126,38 @@ TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
     }
 }
 
+// A chart for players names an MP3 whose name Shift_JIS cannot write (노래.mp3) by an ASCII
+// name. Copied with the song, the copy leaves out the tag frame as every copy does; in place
+// it is the file as it is, as the chart beside it is placed for.
+TEST(SongJobTest, AFileNamedOtherwiseIsCopiedAsTheChartIsPlacedForIt)
+{
+    AudioTest::Mp3Shape tagged;
+    tagged.Tag = "Info";
+    const std::string mp3 = AudioTest::MakeMp3(tagged);
+    const std::string copyName = "file-e67e3204254fe84e.mp3";
+    std::string beatmap = SongsTest::Beatmap(3, 7);
+    beatmap.replace(beatmap.find("audio.mp3"), 9, "\xeb\x85\xb8\xeb\x9e\x98.mp3");
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy);
+        SongsTest::FakeSongFiles files;
+        files.AddFile("in/song/Song.osu", beatmap);
+        files.AddFile("in/song/\xeb\x85\xb8\xeb\x9e\x98.mp3", mp3);
+        files.AddFolder("out");
+        const std::string output = copy ? "out/song" : "in/song";
+        Tapscribe::Songs::SongEnvironment environment = SongsTest::EnvironmentOver(files, ChartFormat::Bms);
+        environment.Options.ForPlayers = true;
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", output, copy, 1, {}}, environment, progress);
+
+        EXPECT_TRUE(report.Failures.empty());
+        EXPECT_NE(files.Bytes(output + "/Song.bms").value_or("").find(" " + copyName + "\n"), std::string::npos);
+        const std::size_t frame = AudioTest::FrameSize(tagged);
+        const std::string withoutTagFrame = mp3.substr(frame);
+        EXPECT_EQ(files.Bytes(output + "/" + copyName), copy ? withoutTagFrame : mp3);
+    }
+}
+
 // A lying member is refused before a byte of it is written, and the song keeps no chart
 // that would miss it.
 TEST(SongJobTest, ArchiveMemberOverItsLimitFailsCleanly)

@@ -45,8 +45,8 @@ TEST(SongPlanTest, FilesAreFoundAsOsuFindsThemAndWrittenAsChartsNameThem)
     const EntryIndex index =
         IndexEntries(Entries({"a.osu", "b.osu", "Audio.mp3", "SB/Hit.wav", "bg.JPG", "unused.wav"}));
     const std::vector<ChartFiles> charts = {
-        {"a.osu", {"audio.mp3", "sb\\hit.wav", "", "bg.jpg", "bg.jpg", "missing.wav", "../../x.mp3"}},
-        {"b.osu", {"Audio.mp3", "sb/hit.wav", "missing.wav"}},
+        {"a.osu", {"audio.mp3", "sb\\hit.wav", "", "bg.jpg", "bg.jpg", "missing.wav", "../../x.mp3"}, {}},
+        {"b.osu", {"Audio.mp3", "sb/hit.wav", "missing.wav"}, {}},
     };
 
     const FilePlan copied = PlanFiles(index, charts, true);
@@ -74,6 +74,28 @@ TEST(SongPlanTest, FilesAreFoundAsOsuFindsThemAndWrittenAsChartsNameThem)
                                     {"a.osu", "refused file name ../../x.mp3: not a safe file name"},
                                     {"b.osu", "file sb/hit.wav exists only as SB/Hit.wav"},
                                 }));
+}
+
+// A chart for players names a file whose name it cannot write by another: that file is copied
+// under the chart's name for it, in place too, and found, refused or missed by the song's name.
+TEST(SongPlanTest, FilesNamedOtherwiseAreCopiedUnderTheChartsName)
+{
+    const EntryIndex index = IndexEntries(Entries({"a.osu", "SB/드럼.wav", "노래.mp3"}));
+    const std::vector<ChartFiles> charts = {
+        {"a.osu",
+         {"file-1.wav", "file-1.wav", "file-2.mp3", "file-3.wav", "file-4.wav"},
+         {{"file-1.wav", "sb\\드럼.wav"}, {"file-2.mp3", "노래.mp3"}, {"file-3.wav", "없음.wav"}, {"file-4.wav", "../x.wav"}}},
+    };
+    const std::vector<PlannedCopy> copies = {{1, "file-1.wav"}, {2, "file-2.mp3"}};
+    const std::vector<SongWarning> warnings = {
+        {"a.osu", "missing file 없음.wav"},
+        {"a.osu", "refused file name ../x.wav: not a safe file name"},
+    };
+    for (const bool copy : {true, false}) {
+        const FilePlan plan = PlanFiles(index, charts, copy);
+        EXPECT_EQ(plan.Copies, copies) << copy;
+        EXPECT_EQ(plan.Warnings, warnings) << copy;
+    }
 }
 
 } // namespace
