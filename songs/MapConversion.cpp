@@ -11,7 +11,9 @@
 #include "osu/ReadBeatmap.h"
 #include "text/ViewStream.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace Tapscribe::Songs {
@@ -19,6 +21,19 @@ namespace Tapscribe::Songs {
 namespace {
 
 constexpr std::uint8_t ManiaMode = 3;
+
+// A line such as "[General]" at the start of a line.
+bool HasSection(std::string_view text)
+{
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (line.size() > 2 && line.front() == '[' && line.find(']') != std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -29,8 +44,9 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
     beatmapText = Osu::ReadableText(std::move(beatmapText));
     const auto version = Osu::DeclaredFormatVersion(beatmapText);
     // An empty file or random bytes are not a map of some other mode: they fail, and are named.
-    if (!version) {
-        outcome.Text = "not a beatmap: its first line is not \"osu file format v\" and a number";
+    // The game reads a file without the first line as the latest format, so sections will do.
+    if (!version && !HasSection(beatmapText)) {
+        outcome.Text = "not a beatmap: no \"osu file format\" first line and no section";
         return outcome;
     }
     Osu::OsuBeatmap beatmap;

@@ -193,8 +193,8 @@ tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file audio.mp3
 tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file sb/hit.wav
 tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: 3 songs: 1 chart written, 0 maps of other modes skipped, 2 failed, 0 files copied, 3 warnings
-tapscribe: [Error] Texts/empty/e.osu: not a beatmap: its first line is not "osu file format v" and a number
-tapscribe: [Error] Texts/random/r.osu: not a beatmap: its first line is not "osu file format v" and a number
+tapscribe: [Error] Texts/empty/e.osu: not a beatmap: no "osu file format" first line and no section
+tapscribe: [Error] Texts/random/r.osu: not a beatmap: no "osu file format" first line and no section
 EOF
 "$program" "Texts/utf16/Artist - Song [4K].osu" single-utf16.bms --key-map 11 12 13 14 >/dev/null 2>&1 ||
   fail "a single run failed on the UTF-16 beatmap"
