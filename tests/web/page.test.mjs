@@ -81,7 +81,8 @@ function lameSong() {
   fs.writeFileSync(path.join(folder, 'audio.mp3'), mp3);
   fs.writeFileSync(path.join(folder, 'Own - Song [4K].osu'),
     'osu file format v14\r\n\r\n[General]\r\nAudioFilename: audio.mp3\r\nMode: 3\r\n\r\n' +
-    '[Metadata]\r\nTitle:Song\r\nArtist:Own\r\nVersion:4K\r\n\r\n[Difficulty]\r\nCircleSize:4\r\n\r\n' +
+    '[Metadata]\r\nTitle:Yume\r\nTitleUnicode:夢の歌\r\nArtist:Own\r\nArtistUnicode:誰か\r\nVersion:4K\r\n\r\n' +
+    '[Difficulty]\r\nCircleSize:4\r\n\r\n' +
     '[TimingPoints]\r\n0,500,4,2,1,60,1,0\r\n\r\n[HitObjects]\r\n64,192,0,1,0,0:0:0:0:\r\n448,192,750,1,0,0:0:0:0:\r\n');
   return folder;
 }
@@ -306,6 +307,20 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
 });
 
 describe('the page', () => {
+  test('a song as .bms for players: layout, header and Shift_JIS title as the command line writes them', async () => {
+    const { page, errors } = await newPage();
+    await chooseOptions(page, { format: 'bms' });
+    const folder = lameSong();
+    const result = await convertInPage(page, folder, '#folder');
+    const native = runNative({ folder }, ['--format', 'bms']);
+    assertSameTree(result.files, native.files);
+    const chart = [...result.files].find(([name]) => name.endsWith('.bms'))[1];
+    assert.ok(chart.includes(Buffer.from([0x96, 0xb2])), 'the title is in Shift_JIS'); // 夢
+    assert.deepEqual(result.songs.map(asRun), [{ lines: native.lines, status: native.status }]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('a song of MP3 music comes as the command line writes it, its tag frame left out', async () => {
     const { page, errors } = await newPage();
     await chooseOptions(page, {});
