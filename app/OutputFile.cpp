@@ -54,6 +54,9 @@ void OutputFile::Commit()
     if (!Platform::Close(descriptor))
         _Fail();
     if (!_Temporary.empty()) {
+        // Set before the rename, so that the file appears complete with it.
+        if (_Modified)
+            Platform::SetModified(_Temporary, *_Modified);
         if (!Platform::Replace(_Temporary, _Target))
             _Fail();
         _ForgetTemporary();

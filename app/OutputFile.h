@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
     // Raise TscException "Could not write file at <path>" when writing or renaming fails.
     void Write(std::string_view chunk);
     void Commit();
+    // The committed file's modification time, as a copy keeps its source's; a time the system
+    // refuses leaves the file's own.
+    void KeepModified(std::int64_t seconds) { _Modified = seconds; }
     void Commit(std::string_view text)
     {
         Write(text);
@@ -42,6 +46,7 @@ private:
     std::string _Target;     // the file that receives the text (a symbolic link is followed)
     std::string _Temporary;  // empty when writing in place or once committed
     int _Descriptor = -1;
+    std::optional<std::int64_t> _Modified;
     std::optional<std::size_t> _Ticket; // of the temporary file, which an interrupted run removes
 };
 

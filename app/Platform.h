@@ -3,7 +3,9 @@
 // What differs between POSIX systems and Windows, and nothing else. PlatformPosix.cpp and
 // PlatformWindows.cpp implement it; the build compiles the one for its target.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <string_view>
@@ -57,5 +59,16 @@ bool Close(int descriptor);
 // Renames temporary over target, replacing it if it exists.
 bool Replace(const std::string& temporary, const std::string& target);
 void Remove(const std::string& path);
+
+// A regular file's size and modification time (whole seconds since 1970, UTC), a link not
+// followed: none for anything else, or when it cannot be examined.
+struct FileStamp {
+    std::uint64_t Size = 0;
+    std::int64_t Modified = 0;
+};
+std::optional<FileStamp> StampOf(const std::string& path);
+bool SetModified(const std::string& path, std::int64_t seconds);
+// A text as a descriptor in text mode writes it: on Windows every LF becomes CR LF.
+std::string WrittenText(std::string_view text);
 
 } // namespace Tapscribe::Platform

@@ -172,4 +172,25 @@ void Remove(const std::string& path)
     unlink(path.c_str());
 }
 
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtime)};
+}
+
+bool SetModified(const std::string& path, std::int64_t seconds)
+{
+    struct timespec times[2] {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::string WrittenText(std::string_view text)
+{
+    return std::string(text);
+}
+
 } // namespace Tapscribe::Platform

@@ -273,4 +273,52 @@ void Remove(const std::string& path)
     DeleteFileW(Wide(path).c_str());
 }
 
+namespace {
+
+// FILETIME counts 100 ns steps from 1601.
+constexpr std::int64_t TicksPerSecond = 10'000'000;
+constexpr std::int64_t SecondsBefore1970 = 11'644'473'600;
+
+} // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+        return std::nullopt;
+    const std::uint64_t ticks =
+        (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return FileStamp{(std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                     static_cast<std::int64_t>(ticks / TicksPerSecond) - SecondsBefore1970};
+}
+
+bool SetModified(const std::string& path, std::int64_t seconds)
+{
+    if (seconds < -SecondsBefore1970 || seconds > INT64_MAX / TicksPerSecond - SecondsBefore1970)
+        return false;
+    const auto ticks = static_cast<std::uint64_t>((seconds + SecondsBefore1970) * TicksPerSecond);
+    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool set = SetFileTime(file, nullptr, nullptr, &time) != 0;
+    CloseHandle(file);
+    return set;
+}
+
+std::string WrittenText(std::string_view text)
+{
+    std::string written;
+    written.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            written += '\r';
+        written += c;
+    }
+    return written;
+}
+
 } // namespace Tapscribe::Platform

@@ -19,6 +19,7 @@ std::vector<std::string> RunTally::Add(const Songs::SongTask& task, const Songs:
     _Charts += report.Charts;
     _OtherModes += report.OtherModes;
     _Copied += report.Copied;
+    _Unchanged += report.Unchanged;
     _Warnings += report.Warnings.size();
     std::vector<std::string> lines;
     for (const Songs::SongWarning& warning : report.Warnings) {
@@ -34,9 +35,13 @@ std::vector<std::string> RunTally::Add(const Songs::SongTask& task, const Songs:
 
 std::string RunTally::Summary() const
 {
+    // Told only on a re-run, where there are such files: a first run's line stays as it was.
+    const std::string unchanged =
+        _Unchanged == 0 ? std::string() : Counted(_Unchanged, "file", "files") + " left unchanged, ";
     return Counted(_Songs, "song", "songs") + ": " + Counted(_Charts, "chart", "charts") + " written, " +
            Counted(_OtherModes, "map", "maps") + " of other modes skipped, " + std::to_string(_Failures.size()) +
-           " failed, " + Counted(_Copied, "file", "files") + " copied, " + Counted(_Warnings, "warning", "warnings");
+           " failed, " + Counted(_Copied, "file", "files") + " copied, " + unchanged +
+           Counted(_Warnings, "warning", "warnings");
 }
 
 std::vector<std::string> RunTally::FailureLines() const

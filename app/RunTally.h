@@ -16,7 +16,8 @@ public:
     // "tapscribe: [Warning] ..." each, ready to print.
     std::vector<std::string> Add(const Songs::SongTask& task, const Songs::SongReport& report);
 
-    // "N songs: N charts written, ...", without the program's name before it.
+    // "N songs: N charts written, ...", with "N files left unchanged" before the warnings when a
+    // re-run found some, without the program's name before it.
     std::string Summary() const;
     // "tapscribe: [Error] ..." for each failure, in the order of the reports.
     std::vector<std::string> FailureLines() const;
@@ -27,6 +28,7 @@ private:
     std::size_t _Charts = 0;
     std::size_t _OtherModes = 0;
     std::size_t _Copied = 0;
+    std::size_t _Unchanged = 0;
     std::size_t _Warnings = 0;
     std::vector<std::string> _Failures;
 };

@@ -20,9 +20,11 @@ constexpr std::size_t ChunkSize = std::size_t{1} << 16;
 
 class SongFile : public Songs::NewFile {
 public:
-    SongFile(const std::string& path, bool text)
+    SongFile(const std::string& path, bool text, std::optional<std::int64_t> modified)
         : _Output(path, text ? OutputFile::Content::Text : OutputFile::Content::Binary, OutputFile::Links::Replace)
     {
+        if (modified)
+            _Output.KeepModified(*modified);
     }
     void Write(std::string_view chunk) override { _Output.Write(chunk); }
     void Commit() override { _Output.Commit(); }
@@ -176,9 +178,39 @@ std::optional<std::string> SongFiles::_BelowRoot(const std::string& folder) cons
     return folder.substr(_WriteRoot->size() + 1);
 }
 
-std::unique_ptr<Songs::NewFile> SongFiles::Create(const std::string& file, bool text)
+std::unique_ptr<Songs::NewFile> SongFiles::Create(const std::string& file, bool text,
+                                                  std::optional<std::int64_t> modified)
 {
-    return std::make_unique<SongFile>(file, text);
+    return std::make_unique<SongFile>(file, text, modified);
+}
+
+std::optional<SongFiles::Stamp> SongFiles::StampOf(const std::string& file)
+{
+    const std::optional<Platform::FileStamp> stamp = Platform::StampOf(file);
+    if (!stamp)
+        return std::nullopt;
+    return Stamp{stamp->Size, stamp->Modified};
+}
+
+bool SongFiles::Holds(const std::string& file, std::string_view bytes, bool text)
+{
+    const std::string written = text ? Platform::WrittenText(bytes) : std::string(bytes);
+    const std::optional<Stamp> stamp = StampOf(file);
+    if (!stamp || stamp->Size != written.size())
+        return false;
+    // The size may change while the file is read: every chunk is checked against what is left.
+    std::string_view left = written;
+    bool same = true;
+    try {
+        Read(file, [&](std::string_view chunk) {
+            same = same && left.starts_with(chunk);
+            if (same)
+                left.remove_prefix(chunk.size());
+        });
+    } catch (const TscException&) {
+        return false;
+    }
+    return same && left.empty();
 }
 
 bool SongFiles::Exists(const std::string& path)

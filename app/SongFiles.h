@@ -30,7 +30,10 @@ public:
     std::optional<std::string> ReadWhole(const std::string& file, std::uint64_t limit) override;
     std::unique_ptr<std::istream> OpenSeekable(const std::string& file) override;
     void CreateFolders(const std::string& folder) override;
-    std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text) override;
+    std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text,
+                                           std::optional<std::int64_t> modified) override;
+    std::optional<Stamp> StampOf(const std::string& file) override;
+    bool Holds(const std::string& file, std::string_view bytes, bool text) override;
     std::string Place(const std::string& path) override;
     bool Exists(const std::string& path) override;
     void Remove(const std::string& file) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 
 namespace Tapscribe::Archive {
@@ -46,6 +47,23 @@ ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf stream)
     input.clear();
     const std::streamoff position = input.tellg();
     return position < 0 ? std::numeric_limits<ZPOS64_T>::max() : static_cast<ZPOS64_T>(position);
+}
+
+// The MS-DOS date and time of a zip's directory: day, month and year since 1980 above; hours,
+// minutes and seconds halved below.
+std::optional<std::int64_t> DosTime(unsigned long stamp)
+{
+    const auto date = static_cast<unsigned>(stamp >> 16 & 0xFFFF);
+    const auto time = static_cast<unsigned>(stamp & 0xFFFF);
+    const std::chrono::year_month_day day{std::chrono::year{static_cast<int>(1980 + (date >> 9))},
+                                          std::chrono::month{date >> 5 & 15}, std::chrono::day{date & 31}};
+    const unsigned hours = time >> 11;
+    const unsigned minutes = time >> 5 & 63;
+    const unsigned seconds = (time & 31) * 2;
+    if (!day.ok() || hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    const std::int64_t days = std::chrono::sys_days{day}.time_since_epoch().count();
+    return days * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
 long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
@@ -158,6 +176,7 @@ ZipReader::ZipReader(std::istream& stream) : _Stream(stream)
         if (status != UNZ_OK)
             break;
         member.DeclaredSize = info.uncompressed_size;
+        member.Modified = DosTime(info.dosDate);
         _Members.push_back(std::move(member));
         _Positions.push_back({position.pos_in_zip_directory, position.num_of_file});
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ public:
 struct ZipMember {
     std::string Name; // the archive's bytes, whatever their encoding
     std::uint64_t DeclaredSize = 0;
+    // The date and time the archive stores, in whole seconds since 1970, taken as UTC: the
+    // archive has no time zone. None when the stored date is no date.
+    std::optional<std::int64_t> Modified;
 };
 
 using ChunkSink = std::function<void(std::string_view chunk)>;

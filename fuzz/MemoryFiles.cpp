@@ -20,7 +20,10 @@ std::string Parent(const std::string& path)
 
 class MemoryFiles::NewMemoryFile : public Tapscribe::Songs::NewFile {
 public:
-    NewMemoryFile(MemoryFiles& files, std::string path) : _Files(files), _Path(std::move(path)) {}
+    NewMemoryFile(MemoryFiles& files, std::string path, std::optional<std::int64_t> modified)
+        : _Files(files), _Path(std::move(path)), _Modified(modified)
+    {
+    }
     void Write(std::string_view chunk) override { _Bytes += chunk; }
     void Commit() override
     {
@@ -28,11 +31,13 @@ public:
         if (node.Type != Kind::File)
             throw SongException("a folder is in the way of " + _Path);
         node.Bytes = std::move(_Bytes);
+        node.Modified = _Modified.value_or(0);
     }
 
 private:
     MemoryFiles& _Files;
     const std::string _Path;
+    const std::optional<std::int64_t> _Modified;
     std::string _Bytes;
 };
 
@@ -94,13 +99,28 @@ void MemoryFiles::CreateFolders(const std::string& folder)
     }
 }
 
-std::unique_ptr<Tapscribe::Songs::NewFile> MemoryFiles::Create(const std::string& file, bool)
+std::unique_ptr<Tapscribe::Songs::NewFile> MemoryFiles::Create(const std::string& file, bool,
+                                                                std::optional<std::int64_t> modified)
 {
     _Touched.push_back(file);
     const auto parent = _Nodes.find(Parent(file));
     if (parent == _Nodes.end() || parent->second.Type != Kind::Folder)
         throw SongException("no folder for " + file);
-    return std::make_unique<NewMemoryFile>(*this, file);
+    return std::make_unique<NewMemoryFile>(*this, file, modified);
+}
+
+std::optional<MemoryFiles::Stamp> MemoryFiles::StampOf(const std::string& file)
+{
+    const auto found = _Nodes.find(file);
+    if (found == _Nodes.end() || found->second.Type != Kind::File)
+        return std::nullopt;
+    return Stamp{found->second.Bytes.size(), found->second.Modified};
+}
+
+bool MemoryFiles::Holds(const std::string& file, std::string_view bytes, bool)
+{
+    const auto found = _Nodes.find(file);
+    return found != _Nodes.end() && found->second.Type == Kind::File && found->second.Bytes == bytes;
 }
 
 bool MemoryFiles::Exists(const std::string& path)

@@ -2,7 +2,9 @@
 
 #include "songs/FileSystem.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ public:
     struct Node {
         Kind Type = Kind::File;
         std::string Bytes;
+        std::int64_t Modified = 0;
     };
 
     // The file, and every folder above it.
@@ -28,7 +31,10 @@ public:
     std::optional<std::string> ReadWhole(const std::string& file, std::uint64_t limit) override;
     std::unique_ptr<std::istream> OpenSeekable(const std::string& file) override;
     void CreateFolders(const std::string& folder) override;
-    std::unique_ptr<Tapscribe::Songs::NewFile> Create(const std::string& file, bool text) override;
+    std::unique_ptr<Tapscribe::Songs::NewFile> Create(const std::string& file, bool text,
+                                                      std::optional<std::int64_t> modified) override;
+    std::optional<Stamp> StampOf(const std::string& file) override;
+    bool Holds(const std::string& file, std::string_view bytes, bool text) override;
     bool Exists(const std::string& path) override;
     void Remove(const std::string& file) override;
 

@@ -30,6 +30,14 @@ public:
         std::string Name;
         Kind Type = Kind::Other;
     };
+    // What tells a re-run that a copied file is still its source's: size and modification
+    // time, in whole seconds since 1970 (UTC).
+    struct Stamp {
+        std::uint64_t Size = 0;
+        std::int64_t Modified = 0;
+
+        bool operator==(const Stamp&) const = default;
+    };
 
     virtual ~FileSystem() = default;
 
@@ -45,7 +53,15 @@ public:
     // The folder and any of its parents that are missing.
     virtual void CreateFolders(const std::string& folder) = 0;
     // text: a chart, written with the system's line ends; otherwise the bytes as they are.
-    virtual std::unique_ptr<NewFile> Create(const std::string& file, bool text) = 0;
+    // modified: the time the committed file keeps, as a copy keeps its source's; none: now.
+    virtual std::unique_ptr<NewFile> Create(const std::string& file, bool text,
+                                            std::optional<std::int64_t> modified) = 0;
+
+    // A regular file's; none for anything else (missing, a folder, a link).
+    virtual std::optional<Stamp> StampOf(const std::string& file) = 0;
+    // Whether the file holds just what Create would write of bytes: a chart that came out the
+    // same is left as it is. Reads no more of the file than bytes would make.
+    virtual bool Holds(const std::string& file, std::string_view bytes, bool text) = 0;
 
     // Whether a file or folder is there (a link counts, whatever it points to).
     virtual bool Exists(const std::string& path) = 0;

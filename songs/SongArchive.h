@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     struct Member {
         std::string Name; // as the archive has it, bytes of any encoding
         std::uint64_t DeclaredSize = 0;
+        std::optional<std::int64_t> Modified; // seconds since 1970, where the archive tells
     };
 
     virtual ~SongArchive() = default;

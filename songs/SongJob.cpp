@@ -29,8 +29,11 @@ struct Chart {
 
 std::unique_ptr<SongSource> OpenSource(const SongTask& task, FileSystem& files)
 {
-    if (task.Type == SongTask::Kind::Archive)
-        return std::make_unique<ArchiveSource>(std::make_unique<ZipArchive>(files.OpenSeekable(task.Path)));
+    if (task.Type == SongTask::Kind::Archive) {
+        const std::optional<FileSystem::Stamp> archive = files.StampOf(task.Path);
+        return std::make_unique<ArchiveSource>(std::make_unique<ZipArchive>(files.OpenSeekable(task.Path)),
+                                               archive ? std::optional(archive->Modified) : std::nullopt);
+    }
     return std::make_unique<FolderSource>(files, task.Path);
 }
 
@@ -78,7 +81,14 @@ public:
     }
 
     // A file that was not there before is the song's to remove once committed.
-    std::unique_ptr<NewFile> Create(const std::string& name, bool text)
+    // Whether the file is there already just as it would be written: a re-run leaves it.
+    bool Holds(const std::string& name, std::string_view text) { return _Files.Holds(_Folder + "/" + name, text, true); }
+    bool Stamped(const std::string& name, const FileSystem::Stamp& stamp)
+    {
+        return _Files.StampOf(_Folder + "/" + name) == stamp;
+    }
+
+    std::unique_ptr<NewFile> Create(const std::string& name, bool text, std::optional<std::int64_t> modified = {})
     {
         const std::string path = _Folder + "/" + name;
         const std::string parent = Parent(path);
@@ -88,7 +98,8 @@ public:
             _Made.insert(parent);
         }
         const bool created = !_Files.Exists(path);
-        return std::make_unique<WrittenFile>(_Files.Create(path, text), created ? &_Created : nullptr, path);
+        return std::make_unique<WrittenFile>(_Files.Create(path, text, modified), created ? &_Created : nullptr,
+                                             path);
     }
 
     // Before bytes are written; raises SongException past the song's limit.
@@ -186,6 +197,10 @@ public:
             _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
         for (const Chart& chart : charts) {
+            if (writer.Holds(chart.Name, chart.Text)) {
+                ++_Report.Unchanged;
+                continue;
+            }
             const auto file = writer.Create(chart.Name, true);
             writer.Count(chart.Text.size());
             file->Write(chart.Text);
@@ -200,11 +215,22 @@ private:
     // must go) is left out with a warning, and the charts are still written: they play without
     // it. One that cannot be read fails the song, as a damaged archive does.
     // An MP3's tag frame is left out: every other byte is copied as it is.
+    // A copy keeps its source's modification time, and one that has the source's time and the
+    // size it would be copied at (its source's, less a tag frame left out) is left as it is.
     void _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy,
                const std::optional<Audio::Mp3Start>& tagFrame)
     {
+        std::optional<FileSystem::Stamp> stamp = source.StampOf(copy.Entry);
+        if (stamp && tagFrame)
+            stamp->Size -= std::min(stamp->Size, tagFrame->TagFrameSize);
+        if (stamp && writer.Stamped(copy.Name, *stamp)) {
+            ++_Report.Unchanged;
+            return;
+        }
         std::unique_ptr<NewFile> file;
-        std::optional<std::string> failed = FailureOf([&] { file = writer.Create(copy.Name, false); });
+        std::optional<std::string> failed = FailureOf([&] {
+            file = writer.Create(copy.Name, false, stamp ? std::optional(stamp->Modified) : std::nullopt);
+        });
         ByteRange left{tagFrame ? tagFrame->TagFrameStart : 0, tagFrame ? tagFrame->TagFrameSize : 0};
         if (!failed)
             source.Read(copy.Entry, [&](std::string_view whole) {

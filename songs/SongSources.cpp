@@ -56,10 +56,20 @@ void SongSource::ReadHead(std::size_t entry, const std::function<bool(std::strin
     }
 }
 
-ArchiveSource::ArchiveSource(std::unique_ptr<SongArchive> archive) : _Archive(std::move(archive))
+ArchiveSource::ArchiveSource(std::unique_ptr<SongArchive> archive, std::optional<std::int64_t> archiveTime)
+    : _Archive(std::move(archive)), _ArchiveTime(archiveTime)
 {
     for (const SongArchive::Member& member : _Archive->Members())
         _Entries.push_back({member.Name, member.DeclaredSize});
+}
+
+// The size the member declares: one that gives other bytes fails as it is read.
+std::optional<FileSystem::Stamp> ArchiveSource::StampOf(std::size_t entry)
+{
+    const std::optional<std::int64_t> modified = _Archive->Members().at(entry).Modified;
+    if (!modified && !_ArchiveTime)
+        return std::nullopt;
+    return FileSystem::Stamp{_Entries.at(entry).Size, modified ? *modified : *_ArchiveTime};
 }
 
 void ArchiveSource::Read(std::size_t entry, const ChunkSink& sink)
@@ -109,6 +119,11 @@ std::string FolderSource::ReadWhole(std::size_t entry)
     if (!bytes)
         throw MapTooLarge();
     return std::move(*bytes);
+}
+
+std::optional<FileSystem::Stamp> FolderSource::StampOf(std::size_t entry)
+{
+    return _Files.StampOf(_Folder + "/" + _Entries.at(entry).Name);
 }
 
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // The whole entry, for a beatmap; raises SongException when it holds more than MapLimit.
     virtual std::string ReadWhole(std::size_t entry);
 
+    // The entry's size and modification time, which its copy keeps; none where the source
+    // cannot tell them, and the copy is then written on every run.
+    virtual std::optional<FileSystem::Stamp> StampOf(std::size_t entry) = 0;
+
 protected:
     // Reads the entry as Read does, uncounted.
     virtual void _ReadUncounted(std::size_t entry, const ChunkSink& sink) = 0;
@@ -47,13 +52,16 @@ protected:
 
 class ArchiveSource : public SongSource {
 public:
-    explicit ArchiveSource(std::unique_ptr<SongArchive> archive);
+    // archiveTime: the archive file's own modification time, for a member with no date.
+    explicit ArchiveSource(std::unique_ptr<SongArchive> archive, std::optional<std::int64_t> archiveTime = {});
     void Read(std::size_t entry, const ChunkSink& sink) override;
+    std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
 
 private:
     void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override;
 
     std::unique_ptr<SongArchive> _Archive;
+    std::optional<std::int64_t> _ArchiveTime;
     std::uint64_t _Read = 0; // bytes declared by the members read so far
 };
 
@@ -64,6 +72,7 @@ public:
     FolderSource(FileSystem& files, std::string folder);
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::string ReadWhole(std::size_t entry) override;
+    std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
 
 private:
     void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override { Read(entry, sink); }

@@ -43,6 +43,7 @@ struct SongReport {
     std::size_t Charts = 0;
     std::size_t OtherModes = 0;
     std::size_t Copied = 0;
+    std::size_t Unchanged = 0; // charts and copies already there as they would be written
     std::vector<SongWarning> Warnings;
     std::vector<SongFailure> Failures;
 };

@@ -144,12 +144,24 @@ class PageFiles : public SongFiles {
 public:
     PageFiles() : SongFiles({}, Output) {}
 
-    std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text) override
+    std::unique_ptr<Songs::NewFile> Create(const std::string& file, bool text,
+                                           std::optional<std::int64_t> modified) override
     {
-        std::unique_ptr<Songs::NewFile> name = SongFiles::Create(file, text);
+        std::unique_ptr<Songs::NewFile> name = SongFiles::Create(file, text, modified);
         if (!InOutput(file))
             return name;
         return std::make_unique<PageFile>(std::move(name), file.substr(Output.size() + 1), ++_Files);
+    }
+
+    // An output file holds none of its bytes here, and every run starts with none: none is
+    // ever found unchanged.
+    std::optional<Stamp> StampOf(const std::string& file) override
+    {
+        return InOutput(file) ? std::nullopt : SongFiles::StampOf(file);
+    }
+    bool Holds(const std::string& file, std::string_view bytes, bool text) override
+    {
+        return !InOutput(file) && SongFiles::Holds(file, bytes, text);
     }
 
     void Remove(const std::string& file) override

@@ -22,23 +22,26 @@ std::string Parent(const std::string& path)
 
 class FakeSongFiles::NewFakeFile : public Tapscribe::Songs::NewFile {
 public:
-    NewFakeFile(FakeSongFiles& files, std::string path, bool text) : _Files(files), _Path(std::move(path)), _Text(text)
+    NewFakeFile(FakeSongFiles& files, std::string path, bool text, std::int64_t modified)
+        : _Files(files), _Path(std::move(path)), _Text(text), _Modified(modified)
     {
     }
     void Write(std::string_view chunk) override { _Bytes += chunk; }
-    void Commit() override { _Files._Commit(_Path, std::move(_Bytes), _Text); }
+    void Commit() override { _Files._Commit(_Path, std::move(_Bytes), _Text, _Modified); }
 
 private:
     FakeSongFiles& _Files;
     std::string _Path;
     bool _Text;
+    std::int64_t _Modified;
     std::string _Bytes;
 };
 
-void FakeSongFiles::AddFile(const std::string& path, std::string bytes)
+void FakeSongFiles::AddFile(const std::string& path, std::string bytes, std::int64_t modified)
 {
     const std::lock_guard lock(_Mutex);
     _Add(path, Kind::File, std::move(bytes));
+    _Nodes[path].Modified = modified;
 }
 
 void FakeSongFiles::AddFolder(const std::string& path)
@@ -78,6 +81,15 @@ std::optional<std::string> FakeSongFiles::Bytes(const std::string& path) const
     if (found == _Nodes.end() || found->second.Type != Kind::File)
         return std::nullopt;
     return found->second.Bytes;
+}
+
+std::optional<std::int64_t> FakeSongFiles::Modified(const std::string& path) const
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(path);
+    if (found == _Nodes.end() || found->second.Type != Kind::File)
+        return std::nullopt;
+    return found->second.Modified;
 }
 
 bool FakeSongFiles::CreatedAsText(const std::string& path) const
@@ -147,7 +159,8 @@ void FakeSongFiles::CreateFolders(const std::string& folder)
     _Add(folder, Kind::Folder);
 }
 
-std::unique_ptr<Tapscribe::Songs::NewFile> FakeSongFiles::Create(const std::string& file, bool text)
+std::unique_ptr<Tapscribe::Songs::NewFile> FakeSongFiles::Create(const std::string& file, bool text,
+                                                                  std::optional<std::int64_t> modified)
 {
     const std::lock_guard lock(_Mutex);
     // As a disk does: the folder must be there already.
@@ -156,7 +169,25 @@ std::unique_ptr<Tapscribe::Songs::NewFile> FakeSongFiles::Create(const std::stri
     if (_FailingCreates.contains(file) || parent == _Nodes.end() || parent->second.Type != Kind::Folder ||
         (existing != _Nodes.end() && existing->second.Type != Kind::File))
         throw SongException("cannot create " + file);
-    return std::make_unique<NewFakeFile>(*this, file, text);
+    // A file written now gets a time no source file has.
+    return std::make_unique<NewFakeFile>(*this, file, text, modified.value_or(FakeNow));
+}
+
+std::optional<Tapscribe::Songs::FileSystem::Stamp> FakeSongFiles::StampOf(const std::string& file)
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(file);
+    if (found == _Nodes.end() || found->second.Type != Kind::File)
+        return std::nullopt;
+    return Stamp{found->second.Bytes.size(), found->second.Modified};
+}
+
+// Line ends as POSIX writes them: the bytes as they are.
+bool FakeSongFiles::Holds(const std::string& file, std::string_view bytes, bool)
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(file);
+    return found != _Nodes.end() && found->second.Type == Kind::File && found->second.Bytes == bytes;
 }
 
 void FakeSongFiles::_Add(const std::string& path, Kind type, std::string bytes)
@@ -179,11 +210,12 @@ std::string FakeSongFiles::_FileBytes(const std::string& file)
     return found->second.Bytes;
 }
 
-void FakeSongFiles::_Commit(const std::string& file, std::string bytes, bool text)
+void FakeSongFiles::_Commit(const std::string& file, std::string bytes, bool text, std::int64_t modified)
 {
     const std::lock_guard lock(_Mutex);
     _Add(file, Kind::File, std::move(bytes));
     _Nodes[file].Text = text;
+    _Nodes[file].Modified = modified;
     _Committed.push_back(file);
 }
 

@@ -22,8 +22,11 @@ namespace SongsTest {
 // leading or trailing "/". Safe to call from every job of a run at once.
 class FakeSongFiles : public Tapscribe::Songs::FileSystem {
 public:
+    // The modification time of a file written without one.
+    static constexpr std::int64_t FakeNow = 2'000'000'000;
+
     // The file, and every folder above it.
-    void AddFile(const std::string& path, std::string bytes);
+    void AddFile(const std::string& path, std::string bytes, std::int64_t modified = 0);
     void AddFolder(const std::string& path);
     // Neither file nor folder, as a symbolic link is listed.
     void AddOther(const std::string& path);
@@ -44,6 +47,7 @@ public:
         return _Removed;
     }
     std::optional<std::string> Bytes(const std::string& path) const;
+    std::optional<std::int64_t> Modified(const std::string& path) const;
     // Whether the file was created as text (a chart) rather than as bytes to copy.
     bool CreatedAsText(const std::string& path) const;
 
@@ -52,7 +56,10 @@ public:
     std::optional<std::string> ReadWhole(const std::string& file, std::uint64_t limit) override;
     std::unique_ptr<std::istream> OpenSeekable(const std::string& file) override;
     void CreateFolders(const std::string& folder) override;
-    std::unique_ptr<Tapscribe::Songs::NewFile> Create(const std::string& file, bool text) override;
+    std::unique_ptr<Tapscribe::Songs::NewFile> Create(const std::string& file, bool text,
+                                                      std::optional<std::int64_t> modified) override;
+    std::optional<Stamp> StampOf(const std::string& file) override;
+    bool Holds(const std::string& file, std::string_view bytes, bool text) override;
     bool Exists(const std::string& path) override;
     void Remove(const std::string& file) override;
 
@@ -61,12 +68,13 @@ private:
         Kind Type = Kind::File;
         std::string Bytes;
         bool Text = false;
+        std::int64_t Modified = 0;
     };
     class NewFakeFile;
 
     void _Add(const std::string& path, Kind type, std::string bytes = {});
     std::string _FileBytes(const std::string& file);
-    void _Commit(const std::string& file, std::string bytes, bool text);
+    void _Commit(const std::string& file, std::string bytes, bool text, std::int64_t modified);
 
     mutable std::mutex _Mutex;
     std::map<std::string, Node> _Nodes;
