@@ -232,6 +232,48 @@ expect_err <<'EOF'
 tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 3 files copied, 0 warnings
 EOF
 
+# A second run over the same songs writes nothing: every file keeps its inode and time, and the
+# summary counts them. A copy keeps its source's time (an archive member's stored one, here made
+# in UTC); a copied MP3 without its tag frame is still found unchanged; a beatmap changed since
+# rewrites its own chart alone.
+case=re-run
+stamps() { (cd "$1" && find . -type f -exec stat -c '%n %i %Y' {} + | LC_ALL=C sort); }
+same_stamps() {
+  stamps "$1" >stamps-now
+  diff -u stamps-before stamps-now >diff || fail "files in $1 were written again: $(cat diff)"
+}
+run 1 Songs/ library --jobs 1
+[ "$(stat -c %Y library/A/audio.mp3)" = "$(stat -c %Y Songs/A/Audio.mp3)" ] || fail "a copy took another time"
+stamps library >stamps-before
+run 1 Songs/ library --jobs 1
+same_stamps library
+expect_err < <(songs_summary |
+  sed 's/2 charts written, \(.*\), 4 files copied,/0 charts written, \1, 0 files copied, 6 files left unchanged,/')
+stamps lame >stamps-before
+run 0 src/lame lame
+same_stamps lame
+mkdir -p src/dated
+cp -r src/song/. src/dated/
+touch -d '2001-02-03 04:05:06 UTC' src/dated/*.osu src/dated/Audio.mp3 src/dated/SB/hit.wav
+(cd src/dated && TZ=UTC0 "$cmake" -E tar cf ../dated.osz --format=zip -- *) || exit 1
+run 0 src/dated.osz dated
+[ "$(stat -c %Y dated/dated/audio.mp3)" = 981173106 ] || fail "a copy took another time than its member's"
+stamps dated >stamps-before
+run 0 src/dated.osz dated
+same_stamps dated
+expect_err <<'EOF'
+tapscribe: [Warning] src/dated.osz: Artist - Song [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 0 charts written, 1 map of other modes skipped, 0 failed, 0 files copied, 3 files left unchanged, 1 warning
+EOF
+stamps library | grep -v '^\./A/Artist - Song \[4K\]\.bmson ' >stamps-before
+beatmap 3 4 | sed 's/^448,192,750,/448,192,1000,/' >"Songs/A/Artist - Song [4K].osu"
+run 1 Songs/ library --jobs 1
+stamps library | grep -v '^\./A/Artist - Song \[4K\]\.bmson ' >stamps-now
+diff -u stamps-before stamps-now >diff || fail "a changed beatmap rewrote other files: $(cat diff)"
+same_chart "library/A/Artist - Song [4K].bmson" "Songs/A/Artist - Song [4K].osu"
+expect_err < <(songs_summary |
+  sed 's/2 charts written, \(.*\), 4 files copied,/1 chart written, \1, 0 files copied, 5 files left unchanged,/')
+
 case=single-file-options
 run 1 src/song/"Artist - Song [4K].osu" --jobs 2
 expect_err <<'EOF'
