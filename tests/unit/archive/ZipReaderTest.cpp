@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
 
 using Tapscribe::Archive::ArchiveException;
@@ -61,6 +63,39 @@ TEST(ZipReaderTest, ListsMembersInOrderAndReadsTheirBytes)
     EXPECT_EQ(ReadMember(reader, 3), noise);
     EXPECT_EQ(ReadMember(reader, 1), "stored");
     EXPECT_EQ(ReadMember(reader, 2), noise);
+}
+
+// A member's stored MS-DOS date and time, taken as UTC; a date that is none (the zero a writer
+// leaves, a 13th month, a 30th of February, a 24th hour) gives no time.
+TEST(ZipReaderTest, MembersTellTheirStoredTime)
+{
+    const struct {
+        const char* Name;
+        std::uint16_t Date;
+        std::uint16_t Time;
+        std::optional<std::int64_t> Modified;
+    } cases[] = {
+        {"2001-02-03 04:05:06", 21 << 9 | 2 << 5 | 3, 4 << 11 | 5 << 5 | 3, 981173106},
+        {"1980-01-01 00:00:00", 0 << 9 | 1 << 5 | 1, 0, 315532800},
+        {"2107-12-31 23:59:58", 127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29, 4354819198},
+        {"zero", 0, 0, std::nullopt},
+        {"month 13", 21 << 9 | 13 << 5 | 3, 0, std::nullopt},
+        {"February 30", 21 << 9 | 2 << 5 | 30, 0, std::nullopt},
+        {"hour 24", 21 << 9 | 2 << 5 | 3, 24 << 11, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string zip = TestSupport::MakeZip({{"a.osu", "osu file format v14\n", true}});
+        const std::size_t directory = zip.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(directory, std::string::npos);
+        for (std::size_t byte = 0; byte < 2; ++byte) {
+            zip[directory + 12 + byte] = static_cast<char>(c.Time >> (8 * byte));
+            zip[directory + 14 + byte] = static_cast<char>(c.Date >> (8 * byte));
+        }
+        std::istringstream archive(zip);
+
+        EXPECT_EQ(ZipReader(archive).Members().at(0).Modified, c.Modified);
+    }
 }
 
 TEST(ZipReaderTest, AnEmptyArchiveHasNoMembers)

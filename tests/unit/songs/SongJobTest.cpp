@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -310,6 +311,78 @@ TEST(SongJobTest, ASongThatFailsRemovesTheFilesItMade)
     std::sort(removed.begin(), removed.end());
     EXPECT_EQ(removed, (std::vector<std::string>{"out/song/Song [A].bms", "out/song/bg.jpg", "out/song/sb/hit.wav"}));
     EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::SongMedia().at("Audio.MP3"));
+}
+
+// A second run over the same song writes nothing that is already right; what changed since, in
+// the song or in the output, is written again alone. Copies keep their source's time: a member
+// without a date takes the archive's.
+TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
+{
+    constexpr std::int64_t Then = 1'500'000'000;
+    AudioTest::Mp3Shape tagged;
+    tagged.Tag = "Info";
+    const struct {
+        const char* Name;
+        SongTask::Kind Kind;
+        std::function<void(SongsTest::FakeSongFiles&)> Change;
+        std::vector<std::string> Rewritten;
+    } cases[] = {
+        {"a folder, unchanged", SongTask::Kind::Folder, [](auto&) {}, {}},
+        {"an archive, unchanged", SongTask::Kind::Archive, [](auto&) {}, {}},
+        {"a beatmap changed", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("in/song/Song [A].osu", SongsTest::Beatmap(3, 7, "Alpha2"), Then); },
+         {"out/song/Song [A].bmson"}},
+        {"a chart changed by hand", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("out/song/Song [B].bmson", "{}", Then); },
+         {"out/song/Song [B].bmson"}},
+        {"a file of the same size touched", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("in/song/bg.jpg", "JFIF picture", Then + 1); },
+         {"out/song/bg.jpg"}},
+        {"a file changed at the same time", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("in/song/SB/hit.wav", "RIFF longer hit", Then); },
+         {"out/song/sb/hit.wav"}},
+        {"a copy changed at its time", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("out/song/bg.jpg", "JFIF", Then); },
+         {"out/song/bg.jpg"}},
+        {"the archive saved again", SongTask::Kind::Archive,
+         [](auto& files) { files.AddFile("in/song.osz", files.Bytes("in/song.osz").value_or(""), Then + 2); },
+         {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SongsTest::FakeSongFiles files;
+        std::vector<TestSupport::ZipEntry> song = SongFiles();
+        // Copied without its tag frame: a copy smaller than its source is still the same.
+        for (auto& [name, bytes, deflated] : song)
+            if (name == "Audio.MP3")
+                bytes = AudioTest::MakeMp3(tagged);
+        for (const auto& [name, bytes, deflated] : song)
+            files.AddFile("in/song/" + name, bytes, Then);
+        files.AddFile("in/song.osz", TestSupport::MakeZip(song), Then);
+        files.AddFolder("out");
+        const SongTask task{c.Kind, c.Kind == SongTask::Kind::Archive ? "in/song.osz" : "in/song", "out/song", true, 3, {}};
+        const auto environment = SongsTest::EnvironmentOver(files, ChartFormat::Bmson);
+        NoProgress progress;
+        const SongReport first = RunSong(task, environment, progress);
+        ASSERT_TRUE(first.Failures.empty());
+        ASSERT_EQ(first.Charts + first.Copied, 5u);
+        EXPECT_EQ(first.Unchanged, 0u);
+        for (const char* copy : {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg"})
+            EXPECT_EQ(files.Modified(copy), Then) << copy;
+        EXPECT_EQ(files.Modified("out/song/Song [A].bmson"), SongsTest::FakeSongFiles::FakeNow);
+        c.Change(files);
+        const std::size_t before = files.Committed().size();
+
+        const SongReport again = RunSong(task, environment, progress);
+
+        EXPECT_TRUE(again.Failures.empty());
+        const std::vector<std::string> committed = files.Committed();
+        const std::vector<std::string> rewritten(committed.begin() + static_cast<std::ptrdiff_t>(before), committed.end());
+        EXPECT_EQ(rewritten, c.Rewritten);
+        EXPECT_EQ(again.Charts + again.Copied, c.Rewritten.size());
+        EXPECT_EQ(again.Unchanged, 5u - c.Rewritten.size());
+        EXPECT_TRUE(files.Removed().empty());
+    }
 }
 
 } // namespace
