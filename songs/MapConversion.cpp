@@ -35,10 +35,30 @@ bool HasSection(std::string_view text)
     return false;
 }
 
+// Every file name the model holds: the audio, the events' files and the hit objects' samples.
+void SpellFiles(Osu::OsuBeatmap& beatmap, const FileSpelling& spell)
+{
+    spell(beatmap.AudioFilename);
+    for (const auto& event : beatmap.Events)
+        spell(event->Filename);
+    const auto spellSample = [&](const std::shared_ptr<std::string>& sample) {
+        if (sample)
+            spell(*sample);
+    };
+    for (const auto& object : beatmap.HitObjects) {
+        spellSample(object->SampleFilename);
+        if (const auto* slider = dynamic_cast<const Osu::OsuSlider*>(object.get())) {
+            spellSample(slider->EndNode.SampleFilename);
+            for (const Osu::OsuSliderNode& node : slider->Nodes)
+                spellSample(node.SampleFilename);
+        }
+    }
+}
+
 } // namespace
 
 MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
-                      const AudioLag& lagOf)
+                      const AudioLag& lagOf, const FileSpelling& spell)
 {
     MapOutcome outcome;
     beatmapText = Osu::ReadableText(std::move(beatmapText));
@@ -65,6 +85,8 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
         failure = FailureOf([&] {
             // In a library a map that plays nothing is a failure, whatever the format.
             RequireHitObjects(beatmap);
+            if (spell)
+                SpellFiles(beatmap, spell);
             const double delay = SongDelay(lagOf(beatmap.AudioFilename), version);
             Chart chart = MakeChart(beatmap, options, format, nullptr, delay);
             outcome.Text = std::move(chart.Text);

@@ -23,10 +23,13 @@ struct MapOutcome {
 // How much later than osu! the player sounds an audio file the beatmap names, in ms.
 using AudioLag = std::function<double(const std::string& audioFilename)>;
 
+// Gives a file name the beatmap uses the song's one spelling of it, in place.
+using FileSpelling = std::function<void(std::string& name)>;
+
 // One beatmap's text into a chart, as a single run writes it for a player that sounds its
-// audio lagOf later; a beatmap of another mode than mania is only recognised. The text is let
-// go once read.
+// audio lagOf later, every file name it uses spelled by spell first when given; a beatmap of
+// another mode than mania is only recognised. The text is let go once read.
 MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
-                      const AudioLag& lagOf);
+                      const AudioLag& lagOf, const FileSpelling& spell = {});
 
 } // namespace Tapscribe::Songs

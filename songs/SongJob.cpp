@@ -3,6 +3,7 @@
 #include "songs/Failure.h"
 #include "songs/SongAudio.h"
 #include "songs/SongException.h"
+#include "songs/SongNames.h"
 #include "songs/SongSources.h"
 #include "songs/ZipArchive.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -163,13 +165,23 @@ public:
 
         SongAudio audio(*source, index, _Task.Copy);
         const AudioLag lagOf = [&](const std::string& name) { return audio.LagOf(name); };
+        // Copied, a file is copied once under the name the first map to use it spells it with,
+        // and every chart names that copy, however its own map spells the file.
+        std::map<std::string, std::string> spellings; // by folded name
+        FileSpelling spell;
+        if (_Task.Copy)
+            spell = [&](std::string& file) {
+                if (const std::optional<std::string> safe = SafeName(file))
+                    file = spellings.try_emplace(FoldedName(*safe), file).first->second;
+            };
         std::vector<Chart> charts;
         std::vector<ChartFiles> uses;
         for (const std::size_t map : index.Maps) {
             const std::string& name = index.SafeNames[map];
             MapOutcome outcome;
             if (const auto failure = FailureOf([&] {
-                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options, lagOf);
+                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options, lagOf,
+                                         spell);
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Tapscribe::Songs;
@@ -382,6 +383,46 @@ TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
         EXPECT_EQ(again.Charts + again.Copied, c.Rewritten.size());
         EXPECT_EQ(again.Unchanged, 5u - c.Rewritten.size());
         EXPECT_TRUE(files.Removed().empty());
+    }
+}
+
+// Maps that spell one file in different cases get one copy of it, which every chart names as the
+// first map spells it; in place each chart keeps its own map's names.
+TEST(SongJobTest, OneCopyOfAFileHoweverTheMapsSpellIt)
+{
+    std::string shouting = SongsTest::Beatmap(3, 7, "Beta");
+    for (const auto& [from, to] : {std::pair{"audio.mp3", "AUDIO.mp3"}, std::pair{"sb\\hit.wav", "SB\\HIT.WAV"}})
+        shouting.replace(shouting.find(from), std::string(from).size(), to);
+    for (const ChartFormat format : {ChartFormat::Bmson, ChartFormat::Bms}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        SongsTest::FakeSongFiles files;
+        for (const auto& [name, bytes] : SongsTest::SongMedia())
+            files.AddFile("in/song/" + name, bytes);
+        files.AddFile("in/song/Song [A].osu", SongsTest::Beatmap(3, 7, "Alpha"));
+        files.AddFile("in/song/Song [B].osu", shouting);
+        files.AddFolder("out");
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 2, {}},
+                                          SongsTest::EnvironmentOver(files, format), progress);
+
+        EXPECT_TRUE(report.Failures.empty());
+        EXPECT_EQ(report.Copied, 3u);
+        const std::string extension = format == ChartFormat::Bms ? ".bms" : ".bmson";
+        for (const std::string& chart : {"out/song/Song [A]" + extension, "out/song/Song [B]" + extension}) {
+            const std::string text = files.Bytes(chart).value_or("");
+            EXPECT_NE(text.find("audio.mp3"), std::string::npos) << chart;
+            EXPECT_NE(text.find("hit.wav"), std::string::npos) << chart;
+            EXPECT_EQ(text.find("AUDIO"), std::string::npos) << chart;
+            EXPECT_EQ(text.find("HIT"), std::string::npos) << chart;
+        }
+
+        SongsTest::FakeSongFiles inPlace;
+        inPlace.AddFile("in/song/Song [B].osu", shouting);
+        inPlace.AddFile("in/song/Song [A].osu", SongsTest::Beatmap(3, 7, "Alpha"));
+        RunSong({SongTask::Kind::Folder, "in/song", "in/song", false, 2, {}}, SongsTest::EnvironmentOver(inPlace, format),
+                progress);
+        EXPECT_NE(inPlace.Bytes("in/song/Song [B]" + extension).value_or("").find("AUDIO.mp3"), std::string::npos);
     }
 }
 
