@@ -232,6 +232,23 @@ expect_err <<'EOF'
 tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 3 files copied, 0 warnings
 EOF
 
+# Maps that spell one file in other cases share one copy, named as the first map (by name) spells
+# it, and every chart names that copy.
+case=one-copy-per-file
+mkdir -p src/cases
+beatmap 3 4 >"src/cases/Artist - Song [4K].osu"
+beatmap 3 4 | sed -e 's/^AudioFilename: audio.mp3/AudioFilename: AUDIO.MP3/' -e 's/sb\\hit.wav/SB\\Hit.wav/' \
+  >"src/cases/Artist - Song [5K].osu"
+mp3 >src/cases/Audio.mp3
+mkdir -p src/cases/SB && printf 'RIFF hit' >src/cases/SB/hit.wav
+run 0 src/cases cases
+expect_files cases/cases "Artist - Song [4K].bmson" "Artist - Song [5K].bmson" audio.mp3 sb/hit.wav
+same_chart "cases/cases/Artist - Song [5K].bmson" "src/cases/Artist - Song [4K].osu"
+expect_err <<'EOF'
+tapscribe: [Warning] src/cases: missing file bg.jpg, used by 2 maps
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 warning
+EOF
+
 # A second run over the same songs writes nothing: every file keeps its inode and time, and the
 # summary counts them. A copy keeps its source's time (an archive member's stored one, here made
 # in UTC); a copied MP3 without its tag frame is still found unchanged; a beatmap changed since
