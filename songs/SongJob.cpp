@@ -82,14 +82,17 @@ public:
             FailureOf([&] { _Files.Remove(file); });
     }
 
-    // A file that was not there before is the song's to remove once committed.
     // Whether the file is there already just as it would be written: a re-run leaves it.
-    bool Holds(const std::string& name, std::string_view text) { return _Files.Holds(_Folder + "/" + name, text, true); }
+    bool Holds(const std::string& name, std::string_view text)
+    {
+        return _Files.Holds(_Folder + "/" + name, text, true);
+    }
     bool Stamped(const std::string& name, const FileSystem::Stamp& stamp)
     {
         return _Files.StampOf(_Folder + "/" + name) == stamp;
     }
 
+    // A file that was not there before is the song's to remove once committed.
     std::unique_ptr<NewFile> Create(const std::string& name, bool text, std::optional<std::int64_t> modified = {})
     {
         const std::string path = _Folder + "/" + name;
