@@ -75,7 +75,8 @@ struct Descriptions {
         po::options_description songs("songs: an .osz archive or a folder as input", LineLength, MinDescriptionWidth);
         songs.add_options()
             ("format", po::value<std::string>()->default_value("bmson"), "chart format: bmson or bms")
-            ("jobs", po::value<int>(), "songs converted at once; by default one per core");
+            ("jobs", po::value<int>(), "songs converted at once; by default one per core")
+            ("no-preview", "no preview clip of each song's music for the players' song list");
 
         po::options_description players("players", LineLength, MinDescriptionWidth);
         players.add_options()
@@ -144,6 +145,7 @@ CommandLine CommandLineOf(const po::variables_map& options)
     line.Jobs = Given<int>(options, "jobs");
     line.Stars = options.count("stars") != 0;
     line.SyncAudio = options.count("sync-audio") != 0;
+    line.NoPreview = options.count("no-preview") != 0;
     return line;
 }
 

@@ -20,6 +20,7 @@ struct CommandLine {
     std::optional<int> Jobs;
     bool Stars = false;
     bool SyncAudio = false;
+    bool NoPreview = false;
 };
 
 // arguments: the program's name first, then its arguments. Raises TscException carrying the

@@ -19,6 +19,7 @@ std::vector<std::string> RunTally::Add(const Songs::SongTask& task, const Songs:
     _Charts += report.Charts;
     _OtherModes += report.OtherModes;
     _Copied += report.Copied;
+    _Previews += report.Previews;
     _Unchanged += report.Unchanged;
     _Warnings += report.Warnings.size();
     std::vector<std::string> lines;
@@ -38,9 +39,10 @@ std::string RunTally::Summary() const
     // Told only on a re-run, where there are such files: a first run's line stays as it was.
     const std::string unchanged =
         _Unchanged == 0 ? std::string() : Counted(_Unchanged, "file", "files") + " left unchanged, ";
+    const std::string previews = _Previews == 0 ? std::string() : Counted(_Previews, "preview", "previews") + " made, ";
     return Counted(_Songs, "song", "songs") + ": " + Counted(_Charts, "chart", "charts") + " written, " +
            Counted(_OtherModes, "map", "maps") + " of other modes skipped, " + std::to_string(_Failures.size()) +
-           " failed, " + Counted(_Copied, "file", "files") + " copied, " + unchanged +
+           " failed, " + Counted(_Copied, "file", "files") + " copied, " + previews + unchanged +
            Counted(_Warnings, "warning", "warnings");
 }
 

@@ -28,6 +28,7 @@ private:
     std::size_t _Charts = 0;
     std::size_t _OtherModes = 0;
     std::size_t _Copied = 0;
+    std::size_t _Previews = 0;
     std::size_t _Unchanged = 0;
     std::size_t _Warnings = 0;
     std::vector<std::string> _Failures;

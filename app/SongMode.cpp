@@ -159,6 +159,7 @@ SongModeOptions SongModeOptionsOf(const CommandLine& line)
     }
     options.Output = line.OutputFile;
     options.Conversion = line.Conversion;
+    options.Previews = !line.NoPreview;
     // A library is for players.
     options.Conversion.ForPlayers = true;
     return options;
@@ -169,7 +170,7 @@ void ConvertSongs(const SongModeOptions& options, const std::string& inputPath, 
 {
     std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
     Songs::SettleFolders(tasks, files);
-    const Songs::SongEnvironment environment{files, options.Format, options.Conversion};
+    const Songs::SongEnvironment environment{files, options.Format, options.Conversion, options.Previews};
     Songs::RunSongs(tasks, environment, options.Jobs, observer);
 }
 

@@ -20,6 +20,7 @@ struct SongModeOptions {
     std::size_t Jobs = 1;
     std::optional<std::string> Output; // the folder that receives the songs; none: in place
     ConversionOptions Conversion;
+    bool Previews = true;
 };
 
 // Whether the input names songs rather than one beatmap: an .osz archive (in any case) or a

@@ -192,7 +192,7 @@ ZipReader::~ZipReader()
         unzClose(Zip(_Zip));
 }
 
-void ZipReader::Read(std::size_t index, std::uint64_t limit, const ChunkSink& sink)
+std::unique_ptr<ZipReader::MemberReader> ZipReader::Open(std::size_t index, std::uint64_t limit)
 {
     const unz64_file_pos position{_Positions.at(index).DirectoryOffset, _Positions.at(index).Number};
     unz_file_info64 info{};
@@ -211,76 +211,83 @@ void ZipReader::Read(std::size_t index, std::uint64_t limit, const ChunkSink& si
     int level = 0;
     if (unzOpenCurrentFile2(Zip(_Zip), &method, &level, 1) != UNZ_OK)
         _Fail(index, "is damaged");
-    std::uint32_t crc = 0;
-    try {
-        if (method == Deflate)
-            _Inflate(index, info.uncompressed_size, crc, sink);
-        else
-            _Copy(index, info.uncompressed_size, crc, sink);
-    } catch (...) {
-        unzCloseCurrentFile(Zip(_Zip));
-        throw;
-    }
-    unzCloseCurrentFile(Zip(_Zip));
-    if (crc != info.crc)
-        _Fail(index, "is damaged");
+    return std::unique_ptr<MemberReader>(new MemberReader(*this, index, info.uncompressed_size,
+                                                          static_cast<std::uint32_t>(info.crc), method == Deflate));
 }
 
-// Each chunk is counted before it goes on: a member that gives more bytes than it declares
-// is refused at the first chunk beyond, so a small archive cannot fill a disk.
-void ZipReader::_Inflate(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink)
+void ZipReader::Read(std::size_t index, std::uint64_t limit, const ChunkSink& sink)
 {
-    InflateStream inflater;
-    z_stream& stream = inflater.Stream;
-    std::vector<unsigned char> input(ChunkSize);
-    std::vector<unsigned char> output(ChunkSize);
-    std::uint64_t total = 0;
-    bool ended = false;
-    while (!ended) {
-        const int read = unzReadCurrentFile(Zip(_Zip), input.data(), static_cast<unsigned>(input.size()));
-        if (read <= 0)
-            _Fail(index, "is damaged"); // the compressed bytes end before the stream does
-        stream.next_in = input.data();
-        stream.avail_in = static_cast<uInt>(read);
-        do {
-            stream.next_out = output.data();
-            stream.avail_out = static_cast<uInt>(output.size());
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_STREAM_END)
-                ended = true;
-            else if (status != Z_OK && status != Z_BUF_ERROR)
-                _Fail(index, "is damaged");
-            const std::size_t produced = output.size() - stream.avail_out;
-            total += produced;
-            if (total > declared)
-                _Fail(index, "holds more bytes than it declares");
-            crc = static_cast<std::uint32_t>(::crc32(crc, output.data(), static_cast<uInt>(produced)));
-            if (produced > 0)
-                sink(std::string_view(reinterpret_cast<const char*>(output.data()), produced));
-        } while (stream.avail_out == 0 && !ended);
-    }
-    if (total != declared)
-        _Fail(index, "is damaged");
+    const std::unique_ptr<MemberReader> member = Open(index, limit);
+    std::vector<char> buffer(ChunkSize);
+    while (const std::size_t read = member->Read(buffer.data(), buffer.size()))
+        sink(std::string_view(buffer.data(), read));
 }
 
-void ZipReader::_Copy(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink)
+struct ZipReader::MemberReader::Inflater {
+    InflateStream Inflate;
+    std::vector<unsigned char> Input = std::vector<unsigned char>(ChunkSize);
+};
+
+ZipReader::MemberReader::MemberReader(ZipReader& zip, std::size_t index, std::uint64_t declared, std::uint32_t crc,
+                                      bool deflated)
+    : _Zip(zip), _Index(index), _Declared(declared), _ExpectedCrc(crc),
+      _Inflater(deflated ? std::make_unique<Inflater>() : nullptr)
 {
-    std::vector<unsigned char> buffer(ChunkSize);
-    std::uint64_t total = 0;
-    for (;;) {
-        const int read = unzReadCurrentFile(Zip(_Zip), buffer.data(), static_cast<unsigned>(buffer.size()));
-        if (read < 0)
-            _Fail(index, "is damaged");
-        if (read == 0)
-            break;
-        total += static_cast<std::uint64_t>(read);
-        if (total > declared)
-            _Fail(index, "holds more bytes than it declares");
-        crc = static_cast<std::uint32_t>(::crc32(crc, buffer.data(), static_cast<uInt>(read)));
-        sink(std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(read)));
+}
+
+ZipReader::MemberReader::~MemberReader()
+{
+    unzCloseCurrentFile(Zip(_Zip._Zip));
+}
+
+// Each piece is counted before it goes on: a member that gives more bytes than it declares
+// is refused at the first piece beyond, so a small archive cannot fill a disk. Its checksum
+// is checked once it ends.
+std::size_t ZipReader::MemberReader::Read(char* buffer, std::size_t size)
+{
+    if (_Ended || size == 0)
+        return 0;
+    size = std::min(size, ChunkSize);
+    const std::size_t produced = _Inflater ? _Inflate(buffer, size) : _Copy(buffer, size);
+    _Total += produced;
+    if (_Total > _Declared)
+        _Zip._Fail(_Index, "holds more bytes than it declares");
+    _Crc = static_cast<std::uint32_t>(::crc32(_Crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(produced)));
+    if (_Ended && (_Total != _Declared || _Crc != _ExpectedCrc))
+        _Zip._Fail(_Index, "is damaged");
+    return produced;
+}
+
+std::size_t ZipReader::MemberReader::_Inflate(char* buffer, std::size_t size)
+{
+    z_stream& stream = _Inflater->Inflate.Stream;
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = static_cast<uInt>(size);
+    while (stream.avail_out == size && !_Ended) {
+        if (stream.avail_in == 0) {
+            const int read = unzReadCurrentFile(Zip(_Zip._Zip), _Inflater->Input.data(),
+                                                static_cast<unsigned>(_Inflater->Input.size()));
+            if (read <= 0)
+                _Zip._Fail(_Index, "is damaged"); // the compressed bytes end before the stream does
+            stream.next_in = _Inflater->Input.data();
+            stream.avail_in = static_cast<uInt>(read);
+        }
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END)
+            _Ended = true;
+        else if (status != Z_OK && status != Z_BUF_ERROR)
+            _Zip._Fail(_Index, "is damaged");
     }
-    if (total != declared)
-        _Fail(index, "is damaged");
+    return size - stream.avail_out;
+}
+
+std::size_t ZipReader::MemberReader::_Copy(char* buffer, std::size_t size)
+{
+    const int read = unzReadCurrentFile(Zip(_Zip._Zip), buffer, static_cast<unsigned>(size));
+    if (read < 0)
+        _Zip._Fail(_Index, "is damaged");
+    _Ended = read == 0;
+    return static_cast<std::size_t>(read);
 }
 
 void ZipReader::_Fail(std::size_t index, const char* reason) const

@@ -45,9 +45,40 @@ public:
     // In the order of the archive's directory.
     const std::vector<ZipMember>& Members() const { return _Members; }
 
-    // Hands the member's bytes to sink in chunks of at most 64 KiB. Raises ArchiveException
-    // naming the member when it is encrypted, declares more than limit bytes, gives more
-    // bytes than it declares, is damaged or is compressed by a method other than deflate.
+    // A member's bytes, read a piece at a time. Only one member is open at a time: the reader
+    // goes before the next member is opened or read.
+    class MemberReader {
+    public:
+        ~MemberReader();
+        MemberReader(const MemberReader&) = delete;
+        MemberReader& operator=(const MemberReader&) = delete;
+
+        // Up to size bytes (at most 64 KiB); 0 at the end. Raises ArchiveException as Read does.
+        std::size_t Read(char* buffer, std::size_t size);
+
+    private:
+        friend class ZipReader;
+        struct Inflater;
+        MemberReader(ZipReader& zip, std::size_t index, std::uint64_t declared, std::uint32_t crc, bool deflated);
+        std::size_t _Inflate(char* buffer, std::size_t size);
+        std::size_t _Copy(char* buffer, std::size_t size);
+
+        ZipReader& _Zip;
+        std::size_t _Index;
+        std::uint64_t _Declared;
+        std::uint32_t _ExpectedCrc;
+        std::unique_ptr<Inflater> _Inflater; // none for a stored member
+        std::uint64_t _Total = 0;
+        std::uint32_t _Crc = 0;
+        bool _Ended = false;
+    };
+
+    // Raises ArchiveException naming the member when it is encrypted, declares more than limit
+    // bytes, gives more bytes than it declares, is damaged or is compressed by a method other
+    // than deflate; as its bytes are read, for all but the first two.
+    std::unique_ptr<MemberReader> Open(std::size_t index, std::uint64_t limit);
+
+    // Hands the member's bytes to sink in chunks of at most 64 KiB; raises as Open does.
     void Read(std::size_t index, std::uint64_t limit, const ChunkSink& sink);
 
 private:
@@ -57,8 +88,6 @@ private:
     };
 
     [[noreturn]] void _Fail(std::size_t index, const char* reason) const;
-    void _Inflate(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink);
-    void _Copy(std::size_t index, std::uint64_t declared, std::uint32_t& crc, const ChunkSink& sink);
 
     std::istream& _Stream;
     void* _Zip = nullptr; // minizip's unzFile

@@ -34,7 +34,7 @@ constexpr std::size_t TypicalPayloadLength = 8;
 std::size_t EstimateLength(const BmsBeatmap& chart)
 {
     std::size_t length = 512 + chart.Genre.size() + chart.Title.size() + chart.Subtitle.size() +
-                         chart.Artist.size() + chart.StageFile.size();
+                         chart.Artist.size() + chart.StageFile.size() + chart.Preview.size();
     for (const auto& [id, name] : chart.Wavs)
         length += LineKeyOverhead + name.size();
     for (const auto& [id, name] : chart.Bmps)
@@ -77,6 +77,8 @@ void AppendHeaderField(std::string& text, const BmsBeatmap& chart)
         AppendNumberLine(text, "#DEFEXRANK ", *chart.DefExRank);
     AppendNumberLine(text, "#TOTAL ", chart.Total);
     AppendTextLine(text, "#STAGEFILE ", chart.StageFile);
+    if (!chart.Preview.empty())
+        AppendTextLine(text, "#PREVIEW ", chart.Preview);
     AppendNumberLine(text, "#LNTYPE ", chart.LnType);
     // Only the second long-note type marks its ends with an object id.
     if (chart.LnType == 2) {

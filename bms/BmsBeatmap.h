@@ -34,6 +34,7 @@ public:
     std::optional<std::int64_t> DefExRank; // "#DEFEXRANK", only when set: the judge in percent
     std::uint64_t Total = 0;
     std::string StageFile;
+    std::string Preview; // "#PREVIEW", only when set: the song list's clip of the song
     std::uint8_t LnType = 1;
     BmsReferenceId LnObj;
     std::uint8_t Difficulty = 1;

@@ -109,6 +109,8 @@ void WriteInfo(JsonWriter& out, const BmsonInfo& info)
     out.Number("total", info.Total, "Total");
     out.Text("back_image", info.BackImage);
     out.Text("eyecatch_image", info.EyecatchImage);
+    if (!info.PreviewMusic.empty())
+        out.Text("preview_music", info.PreviewMusic);
     out.Integer("resolution", info.Resolution);
     if (info.LnType != 0)
         out.Integer("ln_type", info.LnType);

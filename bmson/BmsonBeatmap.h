@@ -20,6 +20,7 @@ struct BmsonInfo {
     double Total = 100.0;     // percent of the player's own gauge total
     std::string BackImage;
     std::string EyecatchImage;
+    std::string PreviewMusic; // only when set: the song list's clip of the song
     std::int64_t Resolution = 240; // pulses per quarter note
     std::int64_t LnType = 0;       // how long notes are judged; 0, the player's setting, is left out
 };

@@ -53,11 +53,13 @@ struct ChartJob {
     const Osu::OsuBeatmap& Beatmap;
     const TscConverterSettings& Settings;
     bool ForPlayers;
+    std::string_view Preview;
 };
 
 Chart WriteBms(const ChartJob& job)
 {
     Bms::BmsBeatmap written = job.Converter.Convert(job.Beatmap);
+    written.Preview = job.Preview;
     if (!job.ForPlayers)
         return ChartOf(written);
     _Detail::FillPlayerHeader(written, job.Beatmap, job.Settings);
@@ -68,7 +70,9 @@ Chart WriteBms(const ChartJob& job)
 // bmson is read by players as it is: JSON in UTF-8, its own header.
 Chart WriteBmson(const ChartJob& job)
 {
-    return ChartOf(job.Converter.ConvertToBmson(job.Beatmap));
+    Bmson::BmsonBeatmap written = job.Converter.ConvertToBmson(job.Beatmap);
+    written.Info.PreviewMusic = job.Preview;
+    return ChartOf(written);
 }
 
 struct FormatRow {
@@ -106,7 +110,7 @@ TscConverterSettings SettingsOf(const Osu::OsuBeatmap& beatmap, const Conversion
 }
 
 Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
-                std::ostream* progress, double songDelay)
+                std::ostream* progress, double songDelay, std::string_view preview)
 {
     const FormatRow& row = RowOf(format);
     if (row.RefusesEmpty)
@@ -114,7 +118,7 @@ Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options
     TscConverterSettings settings = SettingsOf(beatmap, options, format);
     settings.SongDelay = songDelay;
     const TscConverter converter(settings, progress);
-    Chart chart = row.Write({converter, beatmap, settings, options.ForPlayers});
+    Chart chart = row.Write({converter, beatmap, settings, options.ForPlayers, preview});
     chart.Extension = settings.Popn ? row.PopnExtension : row.Extension;
     return chart;
 }

@@ -29,9 +29,10 @@ struct Chart {
 
 // The one way a chart is made, for one beatmap, the song mode and the page alike: the settings
 // of the beatmap's key count in the format, the conversion and the text. progress hears the
-// conversion's stage lines; none are printed without it. songDelay: see SongDelay.
+// conversion's stage lines; none are printed without it. songDelay: see SongDelay. preview: the
+// file of the song's preview clip the chart names, if any.
 Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options, ChartFormat format,
-                std::ostream* progress = nullptr, double songDelay = 0.0);
+                std::ostream* progress = nullptr, double songDelay = 0.0, std::string_view preview = {});
 
 // The settings MakeChart converts with, so a run that writes no chart checks its options as
 // one that does: the beatmap's columns as the game counts them, except for a .bms not made for

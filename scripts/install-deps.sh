@@ -4,7 +4,8 @@
 #   install-deps.sh --only package...     these alone
 set -eu
 needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev libminizip-dev zlib1g-dev
-  libfast-float-dev libfmt-dev "$@")
+  libfast-float-dev libfmt-dev
+  libmpg123-dev libvorbis-dev libogg-dev libsndfile1-dev "$@")
 if [ "${1:-}" = --only ]; then
   shift
   needed=("$@")

@@ -58,7 +58,7 @@ void SpellFiles(Osu::OsuBeatmap& beatmap, const FileSpelling& spell)
 } // namespace
 
 MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
-                      const AudioLag& lagOf, const FileSpelling& spell)
+                      const AudioLag& lagOf, const FileSpelling& spell, const PreviewNaming& preview)
 {
     MapOutcome outcome;
     beatmapText = Osu::ReadableText(std::move(beatmapText));
@@ -88,7 +88,8 @@ MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const Convers
             if (spell)
                 SpellFiles(beatmap, spell);
             const double delay = SongDelay(lagOf(beatmap.AudioFilename), version);
-            Chart chart = MakeChart(beatmap, options, format, nullptr, delay);
+            const std::string clip = preview ? preview(beatmap.AudioFilename, beatmap.PreviewTime) : std::string();
+            Chart chart = MakeChart(beatmap, options, format, nullptr, delay, clip);
             outcome.Text = std::move(chart.Text);
             outcome.Files = std::move(chart.Files);
             outcome.Sources = std::move(chart.Sources);

@@ -3,6 +3,7 @@
 #include "converter/ChartFormat.h"
 #include "converter/ConversionOptions.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,10 +27,15 @@ using AudioLag = std::function<double(const std::string& audioFilename)>;
 // Gives a file name the beatmap uses the song's one spelling of it, in place.
 using FileSpelling = std::function<void(std::string& name)>;
 
+// The preview clip a chart names for its beatmap's audio file and preview time (ms); empty
+// for none.
+using PreviewNaming = std::function<std::string(const std::string& audioFilename, std::int32_t previewTime)>;
+
 // One beatmap's text into a chart, as a single run writes it for a player that sounds its
-// audio lagOf later, every file name it uses spelled by spell first when given; a beatmap of
-// another mode than mania is only recognised. The text is let go once read.
+// audio lagOf later, every file name it uses spelled by spell first when given, naming the
+// preview clip preview gives when given; a beatmap of another mode than mania is only
+// recognised. The text is let go once read.
 MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
-                      const AudioLag& lagOf, const FileSpelling& spell = {});
+                      const AudioLag& lagOf, const FileSpelling& spell = {}, const PreviewNaming& preview = {});
 
 } // namespace Tapscribe::Songs

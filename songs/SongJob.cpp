@@ -4,9 +4,12 @@
 #include "songs/SongAudio.h"
 #include "songs/SongException.h"
 #include "songs/SongNames.h"
+#include "songs/SongPreviews.h"
+#include "songs/EntryBytes.h"
 #include "songs/SongSources.h"
 #include "songs/ZipArchive.h"
 
+#include "audio/PreviewClip.h"
 #include "converter/Charts.h"
 #include "text/Message.h"
 
@@ -25,8 +28,10 @@ namespace Tapscribe::Songs {
 namespace {
 
 struct Chart {
+    std::size_t Map = 0; // its beatmap's entry
     std::string Name;
     std::string Text;
+    std::string Preview; // the clip it names
 };
 
 std::unique_ptr<SongSource> OpenSource(const SongTask& task, FileSystem& files)
@@ -86,6 +91,18 @@ public:
     bool Holds(const std::string& name, std::string_view text)
     {
         return _Files.Holds(_Folder + "/" + name, text, true);
+    }
+    // The key of a preview that is there; none for anything else.
+    std::optional<std::string> PreviewKeyOf(const std::string& name)
+    {
+        const std::string path = _Folder + "/" + name;
+        std::optional<std::string> key;
+        if (_Files.StampOf(path))
+            FailureOf([&] {
+                StreamByteSource bytes(_Files.OpenSeekable(path));
+                key = Audio::PreviewKeyOf(bytes);
+            });
+        return key;
     }
     bool Stamped(const std::string& name, const FileSystem::Stamp& stamp)
     {
@@ -177,18 +194,24 @@ public:
                 if (const std::optional<std::string> safe = SafeName(file))
                     file = spellings.try_emplace(FoldedName(*safe), file).first->second;
             };
+        SongPreviews previews(*source, index, _Environment.Previews);
+        std::string preview; // the clip the map being converted names
+        const PreviewNaming namePreview = [&](const std::string& audioFilename, std::int32_t previewTime) {
+            return preview = previews.NameFor(audioFilename, previewTime);
+        };
         std::vector<Chart> charts;
         std::vector<ChartFiles> uses;
         for (const std::size_t map : index.Maps) {
             const std::string& name = index.SafeNames[map];
             MapOutcome outcome;
+            preview.clear();
             if (const auto failure = FailureOf([&] {
                     outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options, lagOf,
-                                         spell);
+                                         spell, namePreview);
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
-                charts.push_back({ChartName(name, std::string(outcome.Extension)), std::move(outcome.Text)});
+                charts.push_back({map, ChartName(name, std::string(outcome.Extension)), std::move(outcome.Text), preview});
                 uses.push_back({name, std::move(outcome.Files), std::move(outcome.Sources)});
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;
@@ -211,7 +234,18 @@ public:
         for (const PlannedCopy& copy : plan.Copies)
             _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
-        for (const Chart& chart : charts) {
+        std::set<std::string> failed;
+        for (const PlannedPreview& planned : previews.Planned())
+            if (_Named(charts, planned.Name) && !_Preview(*source, index, writer, planned))
+                failed.insert(planned.Name);
+        for (Chart& chart : charts) {
+            // A chart whose preview could not be made names none: it is made again without.
+            if (failed.contains(chart.Preview)) {
+                MapOutcome again = ConvertMap(source->ReadWhole(chart.Map), _Environment.Format, _Environment.Options,
+                                              lagOf, spell);
+                if (again.Result == MapOutcome::Kind::Chart)
+                    chart.Text = std::move(again.Text);
+            }
             if (writer.Holds(chart.Name, chart.Text)) {
                 ++_Report.Unchanged;
                 continue;
@@ -226,6 +260,41 @@ public:
     }
 
 private:
+    static bool _Named(const std::vector<Chart>& charts, const std::string& preview)
+    {
+        return std::any_of(charts.begin(), charts.end(), [&](const Chart& chart) { return chart.Preview == preview; });
+    }
+
+    // A preview whose key says it was made of the same audio at the same time is left as it
+    // is. One that cannot be made (audio that does not decode) is left out with a warning.
+    bool _Preview(SongSource& source, const EntryIndex& index, SongWriter& writer, const PlannedPreview& planned)
+    {
+        const std::optional<FileSystem::Stamp> stamp = source.StampOf(planned.Entry);
+        const std::string key = stamp ? PreviewKey(*stamp, planned.PreviewTime) : std::string();
+        if (stamp && writer.PreviewKeyOf(planned.Name) == key) {
+            ++_Report.Unchanged;
+            return true;
+        }
+        Audio::PreviewRequest request;
+        request.StartMs = planned.PreviewTime;
+        request.Key = key;
+        const std::optional<std::string> failed = FailureOf([&] {
+            const std::unique_ptr<Audio::ByteSource> bytes = source.OpenBytes(planned.Entry);
+            const auto file = writer.Create(planned.Name, false);
+            Audio::MakePreview(*bytes, request, [&](std::string_view chunk) {
+                writer.Count(chunk.size());
+                file->Write(chunk);
+            });
+            file->Commit();
+        });
+        if (failed) {
+            _Report.Warnings.push_back({{}, "no preview of " + index.SafeNames[planned.Entry] + ": " + *failed});
+            return false;
+        }
+        ++_Report.Previews;
+        return true;
+    }
+
     // A file that cannot be written (a name too long for the system, a file where its folder
     // must go) is left out with a warning, and the charts are still written: they play without
     // it. One that cannot be read fails the song, as a damaged archive does.

@@ -1,5 +1,6 @@
 #include "songs/SongSources.h"
 
+#include "songs/EntryBytes.h"
 #include "songs/SongException.h"
 #include "songs/SongNames.h"
 
@@ -89,6 +90,13 @@ void ArchiveSource::_ReadUncounted(std::size_t entry, const ChunkSink& sink)
     _Archive->Read(entry, member.Size, sink);
 }
 
+std::unique_ptr<Audio::ByteSource> ArchiveSource::OpenBytes(std::size_t entry)
+{
+    const SongEntry& member = _Entries.at(entry);
+    CheckMember(member);
+    return std::make_unique<MemberByteSource>(*_Archive, entry, member.Size);
+}
+
 FolderSource::FolderSource(FileSystem& files, std::string folder) : _Files(files), _Folder(std::move(folder))
 {
     _Add({});
@@ -124,6 +132,11 @@ std::string FolderSource::ReadWhole(std::size_t entry)
 std::optional<FileSystem::Stamp> FolderSource::StampOf(std::size_t entry)
 {
     return _Files.StampOf(_Folder + "/" + _Entries.at(entry).Name);
+}
+
+std::unique_ptr<Audio::ByteSource> FolderSource::OpenBytes(std::size_t entry)
+{
+    return std::make_unique<StreamByteSource>(_Files.OpenSeekable(_Folder + "/" + _Entries.at(entry).Name));
 }
 
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items)

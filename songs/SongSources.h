@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/ByteSource.h"
 #include "songs/FileSystem.h"
 #include "songs/SongException.h"
 #include "songs/SongArchive.h"
@@ -43,6 +44,10 @@ public:
     // cannot tell them, and the copy is then written on every run.
     virtual std::optional<FileSystem::Stamp> StampOf(std::size_t entry) = 0;
 
+    // The entry for a decoder, which reads it in pieces and seeks; not counted against the
+    // song's limit, as nothing read so is written. One at a time, as the archive reads them.
+    virtual std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) = 0;
+
 protected:
     // Reads the entry as Read does, uncounted.
     virtual void _ReadUncounted(std::size_t entry, const ChunkSink& sink) = 0;
@@ -56,6 +61,7 @@ public:
     explicit ArchiveSource(std::unique_ptr<SongArchive> archive, std::optional<std::int64_t> archiveTime = {});
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
+    std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) override;
 
 private:
     void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override;
@@ -73,6 +79,7 @@ public:
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::string ReadWhole(std::size_t entry) override;
     std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
+    std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) override;
 
 private:
     void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override { Read(entry, sink); }

@@ -43,7 +43,8 @@ struct SongReport {
     std::size_t Charts = 0;
     std::size_t OtherModes = 0;
     std::size_t Copied = 0;
-    std::size_t Unchanged = 0; // charts and copies already there as they would be written
+    std::size_t Previews = 0;  // preview clips made
+    std::size_t Unchanged = 0; // charts, copies and previews already there as they would be written
     std::vector<SongWarning> Warnings;
     std::vector<SongFailure> Failures;
 };
@@ -54,6 +55,7 @@ struct SongEnvironment {
     FileSystem& Files;
     ChartFormat Format = ChartFormat::Bmson;
     ConversionOptions Options;
+    bool Previews = true; // a preview clip of each audio file the charts play
 };
 
 // Told of each beatmap as a song finds and converts them.

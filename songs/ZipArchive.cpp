@@ -24,4 +24,33 @@ void ZipArchive::Read(std::size_t member, std::uint64_t limit, const ChunkSink& 
     }
 }
 
+namespace {
+
+class ZipMemberBytes : public MemberBytes {
+public:
+    explicit ZipMemberBytes(std::unique_ptr<Archive::ZipReader::MemberReader> reader) : _Reader(std::move(reader)) {}
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        try {
+            return _Reader->Read(buffer, size);
+        } catch (const Archive::ArchiveException& error) {
+            throw SongException(error.Message);
+        }
+    }
+
+private:
+    std::unique_ptr<Archive::ZipReader::MemberReader> _Reader;
+};
+
+} // namespace
+
+std::unique_ptr<MemberBytes> ZipArchive::Open(std::size_t member, std::uint64_t limit)
+{
+    try {
+        return std::make_unique<ZipMemberBytes>(_Reader->Open(member, limit));
+    } catch (const Archive::ArchiveException& error) {
+        throw SongException(error.Message);
+    }
+}
+
 } // namespace Tapscribe::Songs

@@ -16,6 +16,7 @@ public:
 
     const std::vector<Member>& Members() const override { return _Members; }
     void Read(std::size_t member, std::uint64_t limit, const ChunkSink& sink) override;
+    std::unique_ptr<MemberBytes> Open(std::size_t member, std::uint64_t limit) override;
 
 private:
     std::unique_ptr<std::istream> _Stream;

@@ -96,6 +96,22 @@ public:
         Limits[member] = limit;
         sink(_Members.at(member).Name);
     }
+    std::unique_ptr<Tapscribe::Songs::MemberBytes> Open(std::size_t member, std::uint64_t limit) override
+    {
+        struct Bytes : Tapscribe::Songs::MemberBytes {
+            std::string Left;
+            std::size_t Read(char* buffer, std::size_t size) override
+            {
+                const std::size_t count = Left.copy(buffer, size);
+                Left.erase(0, count);
+                return count;
+            }
+        };
+        Limits[member] = limit;
+        auto bytes = std::make_unique<Bytes>();
+        bytes->Left = _Members.at(member).Name;
+        return bytes;
+    }
 
     std::map<std::size_t, std::uint64_t> Limits; // per member read
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Audio {
+
+// The bytes of an audio file, read in pieces wherever they lie (a file, an archive's member), so
+// that a long song is never held whole. Failures raise an exception of the source's own.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to size bytes at the position, which moves past them; 0 at the end.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // To an offset from the start, at most Size().
+    virtual void Seek(std::uint64_t offset) = 0;
+    virtual std::uint64_t Tell() const = 0;
+    virtual std::uint64_t Size() const = 0;
+};
+
+} // namespace Audio

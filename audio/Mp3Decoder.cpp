@@ -1,0 +1,119 @@
+#include "audio/Mp3Decoder.h"
+
+#include "audio/AudioException.h"
+
+#include <mpg123.h>
+
+#include <string>
+
+namespace Audio {
+
+namespace {
+
+// Once per process, before the first handle; thread-safe as a static's initialisation is.
+void InitialiseLibrary()
+{
+    static const int initialised = mpg123_init();
+    (void)initialised;
+}
+
+ssize_t ReadBytes(void* handle, void* buffer, size_t size)
+{
+    return static_cast<ssize_t>(static_cast<SourceCalls*>(handle)->Read(buffer, size));
+}
+
+off_t SeekBytes(void* handle, off_t offset, int whence)
+{
+    return static_cast<off_t>(static_cast<SourceCalls*>(handle)->Seek(offset, whence));
+}
+
+} // namespace
+
+Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
+{
+    InitialiseLibrary();
+    int error = MPG123_OK;
+    _Handle = mpg123_new(nullptr, &error);
+    if (!_Handle)
+        throw AudioException("the MP3 decoder cannot start");
+    // Quiet: a damaged frame is the file's, told once as the file's failure, never printed.
+    long flags = MPG123_QUIET | MPG123_GAPLESS;
+    if (mono)
+        flags |= MPG123_MONO_MIX;
+    mpg123_param(_Handle, MPG123_FLAGS, flags, 0);
+    // Any rate the file has, as floats: nothing is resampled or converted twice.
+    mpg123_format_none(_Handle);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t rate = 0; rate < count; ++rate)
+        mpg123_format(_Handle, rates[rate], mono ? MPG123_MONO : MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_replace_reader_handle(_Handle, ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
+        mpg123_open_handle(_Handle, &_Calls) != MPG123_OK)
+        _Fail("not an MP3");
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(_Handle, &_Format.Rate, &channels, &encoding) != MPG123_OK)
+        _Fail("not an MP3");
+    _Format.Channels = channels;
+}
+
+Mp3Decoder::~Mp3Decoder()
+{
+    mpg123_close(_Handle);
+    mpg123_delete(_Handle);
+}
+
+std::optional<std::uint64_t> Mp3Decoder::Length()
+{
+    off_t length = mpg123_length(_Handle);
+    // Neither a tag nor the size tells it (a stream of changing bit rates, say): the frames do.
+    if (length < 0 && mpg123_scan(_Handle) == MPG123_OK)
+        length = mpg123_length(_Handle);
+    _Calls.RethrowFailure();
+    if (length < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(length);
+}
+
+void Mp3Decoder::Seek(std::uint64_t frame)
+{
+    if (mpg123_seek(_Handle, static_cast<off_t>(frame), SEEK_SET) < 0)
+        _Fail("cannot seek in the MP3");
+    _Ended = false;
+}
+
+std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
+{
+    const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(_Format.Channels);
+    auto* out = reinterpret_cast<unsigned char*>(samples);
+    std::size_t filled = 0;
+    const std::size_t wanted = frames * frameBytes;
+    while (filled < wanted && !_Ended) {
+        size_t done = 0;
+        const int result = mpg123_read(_Handle, out + filled, wanted - filled, &done);
+        filled += done;
+        if (result == MPG123_DONE)
+            _Ended = true;
+        else if (result == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(_Handle, &rate, &channels, &encoding);
+            // A stream that changes its rate or channels midway ends there for us.
+            if (rate != _Format.Rate || channels != _Format.Channels)
+                _Ended = true;
+        } else if (result != MPG123_OK) {
+            _Fail("the MP3 is damaged");
+        }
+    }
+    return filled / frameBytes;
+}
+
+void Mp3Decoder::_Fail(const char* what) const
+{
+    _Calls.RethrowFailure();
+    throw AudioException(what);
+}
+
+} // namespace Audio

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "audio/AudioDecoder.h"
+#include "audio/SourceCalls.h"
+
+struct mpg123_handle_struct;
+
+namespace Audio {
+
+// MP3 through libmpg123, gapless: an encoder's delay and padding, where a LAME tag tells them,
+// are left out as osu! leaves them out, so a time in the track is a time in the game.
+class Mp3Decoder : public AudioDecoder {
+public:
+    Mp3Decoder(ByteSource& bytes, bool mono);
+    ~Mp3Decoder() override;
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    std::optional<std::uint64_t> Length() override;
+    void Seek(std::uint64_t frame) override;
+    std::size_t Read(float* samples, std::size_t frames) override;
+
+private:
+    [[noreturn]] void _Fail(const char* what) const;
+
+    SourceCalls _Calls;
+    mpg123_handle_struct* _Handle = nullptr;
+    bool _Ended = false;
+};
+
+} // namespace Audio

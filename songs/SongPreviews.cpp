@@ -1,0 +1,64 @@
+#include "songs/SongPreviews.h"
+
+#include "songs/Failure.h"
+#include "songs/SongNames.h"
+
+#include "audio/PreviewClip.h"
+
+#include <optional>
+
+namespace Tapscribe::Songs {
+
+namespace {
+
+std::string NameNumbered(std::size_t number)
+{
+    return number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";
+}
+
+} // namespace
+
+SongPreviews::SongPreviews(SongSource& source, const EntryIndex& index, bool enabled)
+    : _Source(source), _Index(index), _Enabled(enabled)
+{
+}
+
+std::string SongPreviews::NameFor(const std::string& audioFilename, std::int32_t previewTime)
+{
+    if (!_Enabled)
+        return {};
+    const std::optional<std::string> safe = SafeName(audioFilename);
+    if (!safe)
+        return {};
+    const auto found = _Index.ByFoldedName.find(FoldedName(*safe));
+    if (found == _Index.ByFoldedName.end())
+        return {};
+    const auto [place, added] = _ByEntry.try_emplace(found->second, _Planned.size());
+    if (added) {
+        std::string name;
+        do
+            name = NameNumbered(++_Tried);
+        while (!_Free(name));
+        _Planned.push_back({found->second, std::move(name), previewTime});
+    }
+    return _Planned[place->second].Name;
+}
+
+// A name no file of the song has, or that of a preview made here.
+bool SongPreviews::_Free(const std::string& name)
+{
+    const auto found = _Index.ByFoldedName.find(FoldedName(name));
+    if (found == _Index.ByFoldedName.end())
+        return true;
+    std::optional<std::string> key;
+    FailureOf([&] { key = Audio::PreviewKeyOf(*_Source.OpenBytes(found->second)); });
+    return key.has_value();
+}
+
+std::string PreviewKey(const FileSystem::Stamp& audio, std::int32_t previewTime)
+{
+    // The first figure names how clips are made: a new way makes every preview again.
+    return "1 " + std::to_string(audio.Size) + " " + std::to_string(audio.Modified) + " " + std::to_string(previewTime);
+}
+
+} // namespace Tapscribe::Songs

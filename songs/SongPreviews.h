@@ -1,0 +1,50 @@
+#pragma once
+
+#include "songs/SongPlan.h"
+#include "songs/SongSources.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// A preview clip to make, of an audio file of the song.
+struct PlannedPreview {
+    std::size_t Entry = 0;
+    std::string Name;              // under the song's output folder
+    std::int32_t PreviewTime = -1; // ms, as the first beatmap to play the file gives it
+};
+
+// The previews of one song: one for each audio file its beatmaps play, named as the charts
+// are made. The names start with "preview", where BMS players look for one: "preview.ogg", then
+// "preview2.ogg" and so on, passing any the song holds of its own (a preview made here before
+// is the song's to make again).
+class SongPreviews {
+public:
+    SongPreviews(SongSource& source, const EntryIndex& index, bool enabled);
+
+    // The clip a chart of a beatmap playing the file names; empty when there is none (previews
+    // are off, or the song has no such file).
+    std::string NameFor(const std::string& audioFilename, std::int32_t previewTime);
+    // Every preview named so far, in the order first named.
+    const std::vector<PlannedPreview>& Planned() const { return _Planned; }
+
+private:
+    bool _Free(const std::string& name);
+
+    SongSource& _Source;
+    const EntryIndex& _Index;
+    bool _Enabled;
+    std::unordered_map<std::size_t, std::size_t> _ByEntry; // into _Planned
+    std::vector<PlannedPreview> _Planned;
+    std::size_t _Tried = 0; // names tried so far
+};
+
+// What a preview made of an audio file at a time is made of, as the preview keeps it: a file
+// whose key is this is left as it is.
+std::string PreviewKey(const FileSystem::Stamp& audio, std::int32_t previewTime);
+
+} // namespace Tapscribe::Songs
