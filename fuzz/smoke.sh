@@ -14,7 +14,7 @@ bash scripts/install-deps.sh clang libclang-rt-14-dev dpkg-dev xz-utils
 fetch_source zlib "$build/zlib-source" contrib/minizip/unzip.c
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" >/dev/null
-targets=(reader convert numbers fields archive songs mp3)
+targets=(reader convert numbers fields archive songs mp3 preview)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)

@@ -1,7 +1,11 @@
 #include "songs/SongSources.h"
 
 #include "songs/Failure.h"
+#include "songs/ZipArchive.h"
+#include "unit/archive/ZipMaker.h"
 #include "unit/songs/FakeSongFiles.h"
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,51 @@ TEST(SongSourcesTest, ArchiveMembersOverTheirLimitsAreRefusedUnread)
         }
         EXPECT_EQ(seen.Limits, expectedLimits);
     }
+}
+
+// A decoder reads an archive's member in pieces and seeks both ways; a member is inflated from
+// its start, so every seek must still give the bytes at the place asked.
+TEST(SongSourcesTest, AnArchiveMemberReadsInPiecesFromAnyPlace)
+{
+    std::string noise(200000, '\0');
+    std::uint32_t state = 7;
+    for (char& c : noise) {
+        state = state * 1103515245 + 12345;
+        c = static_cast<char>(state >> 24);
+    }
+    for (const bool deflated : {true, false}) {
+        SCOPED_TRACE(deflated ? "deflated" : "stored");
+        auto stream = std::make_unique<std::istringstream>(TestSupport::MakeZip({{"a.osu", "map", true}, {"song.mp3", noise, deflated}}));
+        ArchiveSource source(std::make_unique<ZipArchive>(std::move(stream)));
+        std::unique_ptr<Audio::ByteSource> bytes = source.OpenBytes(1);
+        EXPECT_EQ(bytes->Size(), noise.size());
+        for (const std::uint64_t at : {0, 150000, 70001, 70001, 199990, 3}) {
+            bytes->Seek(at);
+            std::string read(100000, '\0');
+            read.resize(bytes->Read(read.data(), read.size()));
+            EXPECT_EQ(read, noise.substr(static_cast<std::size_t>(at), 100000)) << "at " << at;
+            EXPECT_EQ(bytes->Tell(), at + read.size());
+        }
+        // Once its reader goes, the member can still be read whole, as a copy reads it.
+        bytes.reset();
+        std::string whole;
+        source.Read(1, [&](std::string_view chunk) { whole += chunk; });
+        EXPECT_EQ(whole, noise);
+    }
+}
+
+TEST(SongSourcesTest, AMemberThatLiesFailsWhenReadInPieces)
+{
+    const std::string bytes(100000, 'x');
+    auto stream = std::make_unique<std::istringstream>(TestSupport::MakeLyingZip("song.mp3", bytes, 1000, 0));
+    ArchiveSource source(std::make_unique<ZipArchive>(std::move(stream)));
+    const auto failure = FailureOf([&] {
+        const std::unique_ptr<Audio::ByteSource> member = source.OpenBytes(0);
+        std::string read(4096, '\0');
+        while (member->Read(read.data(), read.size()) > 0) {
+        }
+    });
+    EXPECT_EQ(failure.value_or(""), "member song.mp3 holds more bytes than it declares");
 }
 
 } // namespace
