@@ -40,7 +40,7 @@ function optionArguments() {
     args.push('--key-map', ...$('channels').value.split(/[\s,]+/).filter(Boolean));
   else if (keymap)
     args.push(keymap);
-  for (const id of ['no-bga', 'no-key-sounds', 'no-event-sounds'])
+  for (const id of ['no-bga', 'no-key-sounds', 'no-event-sounds', 'no-preview'])
     if ($(id).checked)
       args.push('--' + id);
   return args;
