@@ -83,7 +83,9 @@ struct Descriptions {
             ("for-players", "one .osu into .bms: the chart that songs get, with a layout for every key "
                             "count, the header values players show and Shift_JIS text")
             ("sync-audio", "one .osu into .bms: time the notes to the song as BMS players "
-                           "play it (.bmson charts and songs always are)");
+                           "play it (.bmson charts and songs always are)")
+            ("preview", "one .osu: also a preview clip of its song beside the chart, which the "
+                        "chart names (songs always get one)");
 
         po::options_description rating("rating", LineLength, MinDescriptionWidth);
         rating.add_options()
@@ -146,6 +148,7 @@ CommandLine CommandLineOf(const po::variables_map& options)
     line.Stars = options.count("stars") != 0;
     line.SyncAudio = options.count("sync-audio") != 0;
     line.NoPreview = options.count("no-preview") != 0;
+    line.Preview = options.count("preview") != 0;
     return line;
 }
 

@@ -21,6 +21,7 @@ struct CommandLine {
     bool Stars = false;
     bool SyncAudio = false;
     bool NoPreview = false;
+    bool Preview = false;
 };
 
 // arguments: the program's name first, then its arguments. Raises TscException carrying the

@@ -6,6 +6,7 @@
 #include "app/PrintedText.h"
 #include "app/SongMode.h"
 #include "audio/Mp3Start.h"
+#include "audio/PreviewClip.h"
 #include "converter/Charts.h"
 #include "converter/HitObjectsRequired.h"
 #include "converter/TscException.h"
@@ -13,6 +14,7 @@
 #include "osu/FormatVersion.h"
 #include "osu/OsuBeatmap.h"
 #include "osu/ReadBeatmap.h"
+#include "songs/EntryBytes.h"
 #include "songs/Failure.h"
 #include "stars/ManiaStars.h"
 #include "text/NumberText.h"
@@ -61,20 +63,81 @@ void TellSize(const BeatmapSizeHook& beforeBeatmap, const std::string& inputPath
         beforeBeatmap(size);
 }
 
+// A file the beatmap names, where it lies beside the beatmap or below it; none for a name that
+// reaches elsewhere (an absolute one, or one through ".."): the beatmap is outside input.
+std::optional<std::filesystem::path> FileBeside(const std::string& inputPath, std::string filename)
+{
+    std::replace(filename.begin(), filename.end(), '\\', '/');
+    const std::filesystem::path name = Platform::FilePath(filename);
+    if (filename.empty() || name.has_root_path() || std::find(name.begin(), name.end(), "..") != name.end())
+        return std::nullopt;
+    return Platform::FilePath(inputPath).parent_path() / name;
+}
+
 // How much later than osu! beatoraja sounds the beatmap's audio file, as it lies beside it, in
 // ms: 0 when it is missing or not an MP3, as the chart can do nothing for it then.
-double AudioLagBeside(const std::string& inputPath, std::string audioFilename)
+double AudioLagBeside(const std::string& inputPath, const std::string& audioFilename)
 {
-    if (!Audio::IsMp3Name(audioFilename))
+    const std::optional<std::filesystem::path> file = FileBeside(inputPath, audioFilename);
+    if (!Audio::IsMp3Name(audioFilename) || !file)
         return 0.0;
-    std::replace(audioFilename.begin(), audioFilename.end(), '\\', '/');
-    // Only a file beside the beatmap or below it.
-    const std::filesystem::path name = Platform::FilePath(audioFilename);
-    if (name.has_root_path() || std::find(name.begin(), name.end(), "..") != name.end())
-        return 0.0;
-    std::ifstream audio(Platform::FilePath(inputPath).parent_path() / name, std::ios::binary);
+    std::ifstream audio(*file, std::ios::binary);
     const std::optional<Audio::Mp3Start> start = audio ? Audio::ProbeMp3(audio) : std::nullopt;
     return start ? start->LagAsIs() : 0.0;
+}
+
+// Whether a preview may go at the path: nothing is there, or a preview made here before.
+bool PreviewMayGo(const std::filesystem::path& path)
+{
+    std::error_code unknown;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, unknown)))
+        return true;
+    std::optional<std::string> key;
+    Songs::FailureOf([&] {
+        Songs::StreamByteSource bytes(std::make_unique<std::ifstream>(path, std::ios::binary));
+        key = Audio::PreviewKeyOf(bytes);
+    });
+    return key.has_value();
+}
+
+struct PreviewFile {
+    std::string Name; // as the chart names it; empty when there is none
+    std::unique_ptr<OutputFile> File;
+};
+
+// The preview clip of the beatmap's song, made as song mode makes one, beside the chart under
+// the first name song mode would take there; committed by the caller, with the chart. None
+// when it cannot be made, which a warning tells.
+PreviewFile PreviewBeside(const std::string& inputPath, const std::string& outputPath, const Osu::OsuBeatmap& beatmap)
+{
+    const std::filesystem::path folder = Platform::FilePath(outputPath).parent_path();
+    std::string name;
+    std::unique_ptr<OutputFile> file;
+    const std::optional<std::string> failure = Songs::FailureOf([&] {
+        const std::optional<std::filesystem::path> audio = FileBeside(inputPath, beatmap.AudioFilename);
+        auto stream = audio ? std::make_unique<std::ifstream>(*audio, std::ios::binary) : nullptr;
+        if (!stream || !*stream)
+            throw TscException("no such file beside the beatmap");
+        Songs::StreamByteSource bytes(std::move(stream));
+        constexpr int MostNames = 100;
+        for (int number = 1; name.empty() && number <= MostNames; ++number) {
+            const std::string candidate = number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";
+            if (PreviewMayGo(folder / candidate))
+                name = candidate;
+        }
+        if (name.empty())
+            throw TscException("every preview name is taken");
+        file = std::make_unique<OutputFile>(Platform::PathText(folder / name), OutputFile::Content::Binary,
+                                            OutputFile::Links::Replace);
+        Audio::PreviewRequest request;
+        request.StartMs = beatmap.PreviewTime;
+        request.Key = "1 single";
+        Audio::MakePreview(bytes, request, [&](std::string_view chunk) { file->Write(chunk); });
+    });
+    if (!failure)
+        return {name, std::move(file)};
+    std::cerr << "tapscribe: [Warning] " << PrintedText("no preview of " + beatmap.AudioFilename + ": " + *failure) << '\n';
+    return {};
 }
 
 // The format version the beatmap's first line declares.
@@ -151,11 +214,15 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
     double delay = 0.0;
     if (*format == ChartFormat::Bmson || line.SyncAudio)
         delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), FormatVersionOf(input));
-    const Chart chart = MakeChart(beatmap, line.Conversion, *format, &std::cout, delay);
+    PreviewFile preview = line.Preview ? PreviewBeside(inputPath, outputPath, beatmap) : PreviewFile{};
+    const Chart chart = MakeChart(beatmap, line.Conversion, *format, &std::cout, delay, preview.Name);
     // A player knows a pop'n chart by its .pms name alone: the name must say what the chart is.
     if (!EndsWith(outputPath, std::string(chart.Extension)))
         throw TscException("The chart is a " + std::string(chart.Extension) + " file; give an output ending in " +
                            std::string(chart.Extension));
+    // The clip first, as in song mode: a chart never names one that is not there.
+    if (preview.File)
+        preview.File->Commit();
     output->Commit(chart.Text);
     return 0;
 }
