@@ -33,7 +33,8 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
 {
     InitialiseLibrary();
     int error = MPG123_OK;
-    _Handle = mpg123_new(nullptr, &error);
+    _Owned.reset(mpg123_new(nullptr, &error));
+    _Handle = _Owned.get();
     if (!_Handle)
         throw AudioException("the MP3 decoder cannot start");
     // Quiet: a damaged frame is the file's, told once as the file's failure, never printed.
@@ -58,10 +59,10 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
     _Format.Channels = channels;
 }
 
-Mp3Decoder::~Mp3Decoder()
+void Mp3Decoder::Closer::operator()(mpg123_handle_struct* handle) const
 {
-    mpg123_close(_Handle);
-    mpg123_delete(_Handle);
+    mpg123_close(handle);
+    mpg123_delete(handle);
 }
 
 std::optional<std::uint64_t> Mp3Decoder::Length()

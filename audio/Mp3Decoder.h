@@ -3,6 +3,8 @@
 #include "audio/AudioDecoder.h"
 #include "audio/SourceCalls.h"
 
+#include <memory>
+
 struct mpg123_handle_struct;
 
 namespace Audio {
@@ -12,7 +14,7 @@ namespace Audio {
 class Mp3Decoder : public AudioDecoder {
 public:
     Mp3Decoder(ByteSource& bytes, bool mono);
-    ~Mp3Decoder() override;
+    ~Mp3Decoder() override = default;
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
@@ -23,7 +25,13 @@ public:
 private:
     [[noreturn]] void _Fail(const char* what) const;
 
+    // Closed and deleted however the decoder goes, a constructor that fails included.
+    struct Closer {
+        void operator()(mpg123_handle_struct* handle) const;
+    };
+
     SourceCalls _Calls;
+    std::unique_ptr<mpg123_handle_struct, Closer> _Owned;
     mpg123_handle_struct* _Handle = nullptr;
     bool _Ended = false;
 };
