@@ -148,4 +148,9 @@ inline void PrintTo(const SongFailure& failure, std::ostream* out)
     *out << "{\"" << failure.Map << "\": \"" << failure.Message << "\"}";
 }
 
+inline void PrintTo(const SongWarning& warning, std::ostream* out)
+{
+    *out << "{\"" << warning.Map << "\": \"" << warning.Text << "\"}";
+}
+
 } // namespace Tapscribe::Songs

@@ -97,6 +97,10 @@ TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
         if (c.Task.Copy)
             for (const auto& [name, source] : copiedFrom)
                 copies.push_back(c.Task.Output + "/" + name);
+        // The preview of the song's audio is one of the files the charts play, in place too.
+        const std::string preview = c.Task.Output + "/preview.ogg";
+        std::vector<std::string> beforeCharts = copies;
+        beforeCharts.push_back(preview);
         NoProgress progress;
 
         const SongReport report = RunSong(c.Task, SongsTest::EnvironmentOver(files, c.Format), progress);
@@ -105,11 +109,14 @@ TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
         EXPECT_EQ(report.Charts, 2u);
         EXPECT_EQ(report.OtherModes, 1u);
         EXPECT_EQ(report.Copied, copies.size());
+        EXPECT_EQ(report.Previews, 1u);
         const std::vector<std::string> committed = files.Committed();
-        ASSERT_EQ(committed.size(), copies.size() + c.Charts.size());
-        const auto firstChart = committed.begin() + static_cast<std::ptrdiff_t>(copies.size());
-        EXPECT_TRUE(std::is_permutation(committed.begin(), firstChart, copies.begin(), copies.end()));
+        ASSERT_EQ(committed.size(), beforeCharts.size() + c.Charts.size());
+        const auto firstChart = committed.begin() + static_cast<std::ptrdiff_t>(beforeCharts.size());
+        EXPECT_TRUE(std::is_permutation(committed.begin(), firstChart, beforeCharts.begin(), beforeCharts.end()));
         EXPECT_TRUE(std::is_permutation(firstChart, committed.end(), c.Charts.begin(), c.Charts.end()));
+        EXPECT_FALSE(files.CreatedAsText(preview));
+        EXPECT_TRUE(files.Bytes(preview).value_or("").starts_with("OggS"));
         for (const auto& [name, source] : copiedFrom) {
             if (!c.Task.Copy)
                 break;
@@ -124,6 +131,9 @@ TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
             const std::string text = files.Bytes(chart).value_or("");
             EXPECT_NE(text.find(version), std::string::npos) << chart;
             EXPECT_EQ(text.find(other), std::string::npos) << chart;
+            const std::string naming =
+                c.Format == ChartFormat::Bms ? "\n#PREVIEW preview.ogg\n" : "\n\"preview_music\":\"preview.ogg\",\n";
+            EXPECT_NE(text.find(naming), std::string::npos) << chart;
         }
     }
 }
@@ -196,19 +206,20 @@ TEST(SongJobTest, ArchiveMemberOverItsLimitFailsCleanly)
     }
 }
 
-// The chart one beatmap makes for a player that sounds its song delay ms late.
-std::string ChartFor(const std::string& beatmapText, double delay)
+// The chart one beatmap makes for a player that sounds its song delay ms late, naming the
+// preview clip given.
+std::string ChartFor(const std::string& beatmapText, double delay, const std::string& preview)
 {
     std::istringstream input(beatmapText);
     Osu::OsuBeatmap beatmap;
     Osu::ReadBeatmap(input, beatmap);
-    return Tapscribe::MakeChart(beatmap, {}, ChartFormat::Bmson, nullptr, delay).Text;
+    return Tapscribe::MakeChart(beatmap, {}, ChartFormat::Bmson, nullptr, delay, preview).Text;
 }
 
 // A LAME MP3 is copied without its tag frame, and its charts are moved by what osu! drops past
 // that frame; in place the file stays and the charts are moved for it as beatoraja plays it. A
 // beatmap of format v4 plays 24 ms later still. A file named .mp3 that is none is copied as it
-// is, named in a warning, and moves nothing.
+// is, named in a warning, and moves nothing; it gives no preview, and the chart names none.
 TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
 {
     AudioTest::Mp3Shape lame;
@@ -229,14 +240,16 @@ TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
         std::string Beatmap;
         bool Copy;
         double Delay;
+        const char* Preview;
         std::vector<SongWarning> Warnings;
     } cases[] = {
-        {"copied", tagged, SongsTest::Beatmap(), true, withoutTag, {}},
-        {"in place", tagged, SongsTest::Beatmap(), false, asIs, {}},
-        {"copied, format v4", tagged, old, true, withoutTag + 24, {}},
-        {"no tag frame", SongsTest::SongMedia().at("Audio.MP3"), SongsTest::Beatmap(), true, 0, {}},
-        {"no tag frame, format v4", SongsTest::SongMedia().at("Audio.MP3"), old, true, 24, {}},
-        {"not an MP3", "OggS", SongsTest::Beatmap(), true, 0, {{{}, "file Audio.MP3 is not an MP3: used as it is"}}},
+        {"copied", tagged, SongsTest::Beatmap(), true, withoutTag, "preview.ogg", {}},
+        {"in place", tagged, SongsTest::Beatmap(), false, asIs, "preview.ogg", {}},
+        {"copied, format v4", tagged, old, true, withoutTag + 24, "preview.ogg", {}},
+        {"no tag frame", SongsTest::SongMedia().at("Audio.MP3"), SongsTest::Beatmap(), true, 0, "preview.ogg", {}},
+        {"no tag frame, format v4", SongsTest::SongMedia().at("Audio.MP3"), old, true, 24, "preview.ogg", {}},
+        {"not an MP3", "OggS", SongsTest::Beatmap(), true, 0, "",
+         {{{}, "file Audio.MP3 is not an MP3: used as it is"}, {{}, "no preview of Audio.MP3: not an Ogg Vorbis file"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -255,7 +268,8 @@ TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
         // Those of the beatmap itself (missing files, and in place the case of a name) are not at issue.
         std::erase_if(warnings, [](const SongWarning& warning) { return !warning.Map.empty(); });
         EXPECT_EQ(warnings, c.Warnings);
-        EXPECT_EQ(files.Bytes(output + "/Song [A].bmson"), ChartFor(c.Beatmap, c.Delay));
+        EXPECT_EQ(files.Bytes(output + "/Song [A].bmson"), ChartFor(c.Beatmap, c.Delay, c.Preview));
+        EXPECT_EQ(files.Bytes(output + "/preview.ogg").has_value(), *c.Preview != '\0');
         if (c.Copy)
             EXPECT_EQ(files.Bytes("out/song/audio.mp3"), c.Audio == tagged ? withoutTagFrame : c.Audio);
         else
@@ -280,6 +294,7 @@ TEST(SongJobTest, WhatCannotBeWrittenIsNamedAndTheRestWritten)
     EXPECT_TRUE(report.Failures.empty());
     EXPECT_EQ(report.Charts, 2u);
     EXPECT_EQ(report.Copied, 2u);
+    EXPECT_EQ(report.Previews, 1u);
     EXPECT_EQ(report.Warnings, (std::vector<SongWarning>{{{}, "file sb/hit.wav not copied: cannot create out/song/sb"}}));
     EXPECT_TRUE(files.Bytes("out/song/Song [A].bmson").has_value());
 
@@ -290,7 +305,8 @@ TEST(SongJobTest, WhatCannotBeWrittenIsNamedAndTheRestWritten)
         RunSong({SongTask::Kind::Conflict, "in/a.osz", "out/a", true, 0, "not converted"}, environment, progress);
     EXPECT_EQ(conflict.Warnings, (std::vector<SongWarning>{{{}, "not converted"}}));
     EXPECT_TRUE(conflict.Failures.empty());
-    EXPECT_EQ(files.Committed().size(), 4u);
+    // The first song's two charts, two copies and preview alone.
+    EXPECT_EQ(files.Committed().size(), 5u);
 }
 
 // A song that fails once its files are written takes back the files it made; a file it replaced
@@ -310,13 +326,22 @@ TEST(SongJobTest, ASongThatFailsRemovesTheFilesItMade)
     EXPECT_EQ(report.Failures, (std::vector<SongFailure>{{{}, "cannot create out/song/Song [B].bms"}}));
     std::vector<std::string> removed = files.Removed();
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::string>{"out/song/Song [A].bms", "out/song/bg.jpg", "out/song/sb/hit.wav"}));
+    EXPECT_EQ(removed, (std::vector<std::string>{"out/song/Song [A].bms", "out/song/bg.jpg", "out/song/preview.ogg",
+                                                 "out/song/sb/hit.wav"}));
     EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::SongMedia().at("Audio.MP3"));
+}
+
+// The beatmap with its preview time set, in ms.
+std::string WithPreviewTime(std::string beatmap, int ms)
+{
+    const std::string after = "AudioFilename: audio.mp3\n";
+    return beatmap.insert(beatmap.find(after) + after.size(), "PreviewTime: " + std::to_string(ms) + "\n");
 }
 
 // A second run over the same song writes nothing that is already right; what changed since, in
 // the song or in the output, is written again alone. Copies keep their source's time: a member
-// without a date takes the archive's.
+// without a date takes the archive's. A preview is made again when its audio or the first map's
+// preview time changed, or when the file is no longer the one made here.
 TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
 {
     constexpr std::int64_t Then = 1'500'000'000;
@@ -345,9 +370,21 @@ TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
         {"a copy changed at its time", SongTask::Kind::Folder,
          [](auto& files) { files.AddFile("out/song/bg.jpg", "JFIF", Then); },
          {"out/song/bg.jpg"}},
+        {"the audio touched", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("in/song/Audio.MP3", files.Bytes("in/song/Audio.MP3").value_or(""), Then + 1); },
+         {"out/song/audio.mp3", "out/song/preview.ogg"}},
+        {"the first map's preview time changed", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("in/song/Song [A].osu", WithPreviewTime(SongsTest::Beatmap(3, 7, "Alpha"), 10), Then); },
+         {"out/song/preview.ogg"}},
+        {"another map's preview time changed", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("in/song/Song [B].osu", WithPreviewTime(SongsTest::Beatmap(3, 7, "Beta"), 10), Then); },
+         {}},
+        {"the preview replaced by hand", SongTask::Kind::Folder,
+         [](auto& files) { files.AddFile("out/song/preview.ogg", "OggS by hand", Then); },
+         {"out/song/preview.ogg"}},
         {"the archive saved again", SongTask::Kind::Archive,
          [](auto& files) { files.AddFile("in/song.osz", files.Bytes("in/song.osz").value_or(""), Then + 2); },
-         {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg"}},
+         {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg", "out/song/preview.ogg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -367,6 +404,7 @@ TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
         const SongReport first = RunSong(task, environment, progress);
         ASSERT_TRUE(first.Failures.empty());
         ASSERT_EQ(first.Charts + first.Copied, 5u);
+        EXPECT_EQ(first.Previews, 1u) << ::testing::PrintToString(first.Warnings);
         EXPECT_EQ(first.Unchanged, 0u);
         for (const char* copy : {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg"})
             EXPECT_EQ(files.Modified(copy), Then) << copy;
@@ -380,8 +418,8 @@ TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
         const std::vector<std::string> committed = files.Committed();
         const std::vector<std::string> rewritten(committed.begin() + static_cast<std::ptrdiff_t>(before), committed.end());
         EXPECT_EQ(rewritten, c.Rewritten);
-        EXPECT_EQ(again.Charts + again.Copied, c.Rewritten.size());
-        EXPECT_EQ(again.Unchanged, 5u - c.Rewritten.size());
+        EXPECT_EQ(again.Charts + again.Copied + again.Previews, c.Rewritten.size());
+        EXPECT_EQ(again.Unchanged, 6u - c.Rewritten.size());
         EXPECT_TRUE(files.Removed().empty());
     }
 }

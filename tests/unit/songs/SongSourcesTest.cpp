@@ -93,6 +93,24 @@ TEST(SongSourcesTest, AnArchiveMemberReadsInPiecesFromAnyPlace)
     }
 }
 
+// A decoder asks for a few bytes at a time; a member that deflates well still gives them all,
+// to its end.
+TEST(SongSourcesTest, AWellDeflatedMemberReadsToItsEndInSmallPieces)
+{
+    const std::string zeros(832, '\0');
+    auto stream = std::make_unique<std::istringstream>(TestSupport::MakeZip({{"song.mp3", zeros, true}}));
+    ArchiveSource source(std::make_unique<ZipArchive>(std::move(stream)));
+    std::string whole;
+    const auto failure = FailureOf([&] {
+        const std::unique_ptr<Audio::ByteSource> member = source.OpenBytes(0);
+        char piece[4];
+        while (const std::size_t read = member->Read(piece, sizeof piece))
+            whole.append(piece, read);
+    });
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_TRUE(whole == zeros) << whole.size() << " bytes read";
+}
+
 TEST(SongSourcesTest, AMemberThatLiesFailsWhenReadInPieces)
 {
     const std::string bytes(100000, 'x');
