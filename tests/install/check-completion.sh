@@ -58,14 +58,16 @@ run_cases() {
   check "$channels" tapscribe a.osu b.bms ''
   check "$channels" tapscribe a.osu b.bms 16 ''
   # Options, abbreviations and the values they take.
-  check '--no-bga|--no-event-sounds|--no-inherited-timing-points|--no-key-sounds|--no-timing-points' \
+  check '--no-bga|--no-event-sounds|--no-inherited-timing-points|--no-key-sounds|--no-preview|--no-timing-points' \
     tapscribe a.osu --no
+  check '--preview' tapscribe a.osu --pre
   check '--key-map|--key-map-default|--key-map-o2mania' tapscribe --key
   check '' tapscribe --bpm ''
   check '' tapscribe a.osu --offset ''
   check "$beatmaps" tapscribe --bpm 150 ''
   check "$charts" tapscribe --max 96 a.osu ''
   check "$charts" tapscribe --no-timing-points a.osu ''
+  check "$charts" tapscribe songs --no-preview ''
   # --key-map takes channels until the next option; --key-map-o2mania takes nothing.
   check "$channels" tapscribe -m ''
   check "$channels" tapscribe a.osu --key-map 16 11 ''
