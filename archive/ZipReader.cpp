@@ -263,20 +263,24 @@ std::size_t ZipReader::MemberReader::_Inflate(char* buffer, std::size_t size)
     z_stream& stream = _Inflater->Inflate.Stream;
     stream.next_out = reinterpret_cast<Bytef*>(buffer);
     stream.avail_out = static_cast<uInt>(size);
-    while (stream.avail_out == size && !_Ended) {
-        if (stream.avail_in == 0) {
-            const int read = unzReadCurrentFile(Zip(_Zip._Zip), _Inflater->Input.data(),
-                                                static_cast<unsigned>(_Inflater->Input.size()));
-            if (read <= 0)
-                _Zip._Fail(_Index, "is damaged"); // the compressed bytes end before the stream does
-            stream.next_in = _Inflater->Input.data();
-            stream.avail_in = static_cast<uInt>(read);
-        }
+    // Inflate first: what it holds of earlier input may fill a small buffer by itself. More
+    // input is read only when it gives nothing without.
+    while (stream.avail_out == size) {
         const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_STREAM_END)
+        if (status == Z_STREAM_END) {
             _Ended = true;
-        else if (status != Z_OK && status != Z_BUF_ERROR)
+            break;
+        }
+        if ((status != Z_OK && status != Z_BUF_ERROR) || (status == Z_BUF_ERROR && stream.avail_in > 0))
             _Zip._Fail(_Index, "is damaged");
+        if (stream.avail_out < size || stream.avail_in > 0)
+            continue;
+        const int read = unzReadCurrentFile(Zip(_Zip._Zip), _Inflater->Input.data(),
+                                            static_cast<unsigned>(_Inflater->Input.size()));
+        if (read <= 0)
+            _Zip._Fail(_Index, "is damaged"); // the compressed bytes end before the stream does
+        stream.next_in = _Inflater->Input.data();
+        stream.avail_in = static_cast<uInt>(read);
     }
     return size - stream.avail_out;
 }
