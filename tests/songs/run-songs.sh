@@ -2,7 +2,8 @@
 # The song mode end to end, on songs generated here: archives made with `cmake -E tar`, folders
 # of songs, the real program run on them. Each run is checked whole: the files it writes (and
 # that it writes nothing else), its standard output and error, its exit status. Every chart must
-# be byte for byte what a single run writes for its beatmap, every copied file its source.
+# be byte for byte what a single run writes for its beatmap but for the line naming its preview
+# clip, every copied file its source. (tests/previews/ checks what the clips sound like.)
 #
 #   run-songs.sh <tapscribe> <cmake>
 # With SONGS_WINDOWS=1 the program is a Windows one under Wine, which ends the lines it prints
@@ -56,13 +57,36 @@ expect_files() {
     fail "files in $folder differ (< expected, > actual): $(cat diff)"
 }
 
-# same_chart <chart> <beatmap> [options]: the chart is what a single run writes for the beatmap.
+# same_chart <chart> <preview> <beatmap> [options]: the chart is what a single run writes for the
+# beatmap with one line more, naming the preview clip: bmson's "preview_music" right after
+# "eyecatch_image", a .bms's #PREVIEW right after #STAGEFILE. An empty preview: no such line.
 same_chart() {
-  local chart=$1 map=$2 single
+  local chart=$1 preview=$2 map=$3 single anchor line
   # Relative: on Windows an absolute POSIX path would be a slash option.
   single=single.${chart##*.}
-  "$program" "$map" "$single" "${@:3}" >/dev/null 2>&1 || fail "a single run failed on $map"
-  cmp -s "$chart" "$single" || fail "$chart is not what a single run writes for $map"
+  "$program" "$map" "$single" "${@:4}" >/dev/null 2>&1 || fail "a single run failed on $map"
+  case $chart in
+    *.bmson) anchor='^"eyecatch_image":' line="\"preview_music\":\"$preview\"," ;;
+    *) anchor='^#STAGEFILE ' line="#PREVIEW $preview" ;;
+  esac
+  if [ -z "$preview" ]; then
+    cp "$single" expected-chart
+  else
+    # The line takes the anchor's line end: CR LF on Windows.
+    ANCHOR=$anchor LINE=$line perl -pe 'if (/$ENV{ANCHOR}/) { $_ .= $ENV{LINE} . (/(\r?\n)\z/)[0]; $n++ }
+      END { exit($n != 1) }' "$single" >expected-chart || fail "the single run's chart for $map has no one ${anchor#^}"
+  fi
+  cmp -s "$chart" expected-chart ||
+    fail "$chart is not what a single run writes for $map${preview:+ with a line naming $preview}: $(diff expected-chart "$chart" | head -c 600)"
+}
+
+# is_preview <file>...: each file is an Ogg Vorbis stream.
+is_preview() {
+  local file
+  for file; do
+    [ "$(head -c 4 "$file")" = OggS ] && [ "$(head -c 35 "$file" | tail -c 6)" = vorbis ] ||
+      fail "$file is no Ogg Vorbis file"
+  done
 }
 
 same_file() {
@@ -73,24 +97,25 @@ same_file() {
 # their case and written under the chart's names, a missing file named.
 case=archive-to-folder
 run 0 src/song.osz out
-expect_files out/song "Artist - Song [4K].bmson" audio.mp3 sb/hit.wav
-same_chart "out/song/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+expect_files out/song "Artist - Song [4K].bmson" audio.mp3 sb/hit.wav preview.ogg
+same_chart "out/song/Artist - Song [4K].bmson" preview.ogg "src/song/Artist - Song [4K].osu"
 same_file out/song/audio.mp3 src/song/Audio.mp3
 same_file out/song/sb/hit.wav src/song/SB/hit.wav
+is_preview out/song/preview.ogg
 expect_err <<'EOF'
 tapscribe: [Warning] src/song.osz: Artist - Song [4K].osu: missing file bg.jpg
-tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 warning
+tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 preview made, 1 warning
 EOF
 
 # Without OUT, beside the archive; the format and key map apply to every chart.
 case=archive-beside-itself
 cp src/song.osz Song.OSZ
 run 0 Song.OSZ --format bms --key-map 11 12 13 14
-expect_files Song "Artist - Song [4K].bms" audio.mp3 sb/hit.wav
-same_chart "Song/Artist - Song [4K].bms" "src/song/Artist - Song [4K].osu" --key-map 11 12 13 14 --for-players
+expect_files Song "Artist - Song [4K].bms" audio.mp3 sb/hit.wav preview.ogg
+same_chart "Song/Artist - Song [4K].bms" preview.ogg "src/song/Artist - Song [4K].osu" --key-map 11 12 13 14 --for-players
 expect_err <<'EOF'
 tapscribe: [Warning] Song.OSZ: Artist - Song [4K].osu: missing file bg.jpg
-tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 warning
+tapscribe: 1 song: 1 chart written, 1 map of other modes skipped, 0 failed, 2 files copied, 1 preview made, 1 warning
 EOF
 
 # A Songs folder: song folders, an archive inside a subfolder, a broken mania map, a mania map
@@ -114,7 +139,7 @@ songs_summary() {
   cat <<EOF
 tapscribe: [Warning] Songs/A: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/nested/B.osz: Artist - Song [4K].osu: missing file bg.jpg
-tapscribe: 7 songs: 2 charts written, 4 maps of other modes skipped, 4 failed, 4 files copied, 2 warnings
+tapscribe: 7 songs: 2 charts written, 4 maps of other modes skipped, 4 failed, 4 files copied, 2 previews made, 2 warnings
 tapscribe: [Error] Songs/broken/x.osu: ${reader_error#*: }
 tapscribe: [Error] Songs/empty.osz: holds no .osu file
 tapscribe: [Error] Songs/junk.osz: not a zip archive
@@ -124,10 +149,11 @@ EOF
 
 case=folder-to-folder
 run 1 Songs/ library --jobs 1
-expect_files library "A/Artist - Song [4K].bmson" A/audio.mp3 A/sb/hit.wav \
-  "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 nested/B/sb/hit.wav
-same_chart "library/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
-same_chart "library/nested/B/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+expect_files library "A/Artist - Song [4K].bmson" A/audio.mp3 A/sb/hit.wav A/preview.ogg \
+  "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 nested/B/sb/hit.wav nested/B/preview.ogg
+same_chart "library/A/Artist - Song [4K].bmson" preview.ogg "src/song/Artist - Song [4K].osu"
+same_chart "library/nested/B/Artist - Song [4K].bmson" preview.ogg "src/song/Artist - Song [4K].osu"
+is_preview library/A/preview.ogg library/nested/B/preview.ogg
 expect_err < <(songs_summary)
 cp err err-one-job
 
@@ -144,23 +170,24 @@ cp -r Songs InPlace
 run 1 InPlace
 (cd InPlace && find . -type f -exec cksum {} + | LC_ALL=C sort) >in-place-after
 (cd InPlace && find . -type f | cut -c3- | LC_ALL=C sort) | comm -13 in-place-before - >written
-# Only charts beside the beatmaps, and the archive's song beside the archive; nothing replaced.
-printf '%s\n' "A/Artist - Song [4K].bmson" "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 \
-  nested/B/sb/hit.wav | diff - written >diff || fail "in place wrote otherwise: $(cat diff)"
+# Only charts and previews beside the beatmaps, and the archive's song beside the archive;
+# nothing replaced.
+printf '%s\n' "A/Artist - Song [4K].bmson" A/preview.ogg "nested/B/Artist - Song [4K].bmson" nested/B/audio.mp3 \
+  nested/B/preview.ogg nested/B/sb/hit.wav | diff - written >diff || fail "in place wrote otherwise: $(cat diff)"
 (cd Songs && find . -type f -exec cksum {} + | LC_ALL=C sort) | comm -23 - in-place-after >changed
 [ -s changed ] && fail "in place changed input files: $(cat changed)"
-same_chart "InPlace/A/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+same_chart "InPlace/A/Artist - Song [4K].bmson" preview.ogg "src/song/Artist - Song [4K].osu"
 # In place the charts keep the names the beatmap gives, so a file found only in another case
 # is named.
 # (Not piped: a check in a pipe's subshell would not count.)
 expect_err < <(
   echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file audio.mp3 exists only as Audio.mp3'
   echo 'tapscribe: [Warning] InPlace/A: Artist - Song [4K].osu: file sb/hit.wav exists only as SB/hit.wav'
-  songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 warnings/2 files copied, 4 warnings/'
+  songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 previews made, 2 warnings/2 files copied, 2 previews made, 4 warnings/'
 )
 
 # An encoder's tag frame is left out of a copied MP3, every other byte kept; a file named .mp3
-# that is none is copied as it is, and named.
+# that is none is copied as it is, and named, and gives no preview.
 case=mp3-tag-frame
 mkdir -p src/lame src/junk
 beatmap 3 4 >"src/lame/Artist - Song [4K].osu"
@@ -176,7 +203,8 @@ expect_err <<'EOF'
 tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file sb/hit.wav
 tapscribe: [Warning] src/junk: Artist - Song [4K].osu: missing file bg.jpg
 tapscribe: [Warning] src/junk: file audio.mp3 is not an MP3: used as it is
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 3 warnings
+tapscribe: [Warning] src/junk: no preview of audio.mp3: not an Ogg Vorbis file
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 4 warnings
 EOF
 
 # A beatmap saved as UTF-16, which the game reads, converts as its UTF-8 twin; an empty file and
@@ -187,7 +215,8 @@ beatmap 3 4 | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"Texts/u
 : >Texts/empty/e.osu
 head -c 3000 /dev/urandom | tr -d '\n' >Texts/random/r.osu
 run 1 Texts from-texts --jobs 1
-same_chart "from-texts/utf16/Artist - Song [4K].bmson" "src/song/Artist - Song [4K].osu"
+# Without its audio the song has no preview.
+same_chart "from-texts/utf16/Artist - Song [4K].bmson" '' "src/song/Artist - Song [4K].osu"
 expect_err <<'EOF'
 tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file audio.mp3
 tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file sb/hit.wav
@@ -215,25 +244,25 @@ mp3 >src/jp/歌.mp3
 printf 'RIFF drum' >src/jp/드럼.wav
 printf 'JPEG' >src/jp/背景.jpg
 run 0 src/jp players --format bms
-expect_files players/jp map.bms 歌.mp3 背景.jpg file-e21acad2dd525219.wav
+expect_files players/jp map.bms 歌.mp3 背景.jpg file-e21acad2dd525219.wav preview.ogg
 printf '%s\n' '**********[HEADER FIELD]**********' '' '#PLAYER 1' '#GENRE ' $'#TITLE \x82\xe4\x82\xdf\x81\x60' \
   '#SUBTITLE [Hard]' $'#ARTIST \x92\x4e\x82\xa9' '#BPM 120' '#PLAYLEVEL 0' '#RANK 2' '#DEFEXRANK 68' '#TOTAL 260' \
-  $'#STAGEFILE \x94\x77\x8c\x69.jpg' '#LNTYPE 1' '#DIFFICULTY 1' '' '********[DEFINATION FIELD]********' '' \
+  $'#STAGEFILE \x94\x77\x8c\x69.jpg' '#PREVIEW preview.ogg' '#LNTYPE 1' '#DIFFICULTY 1' '' '********[DEFINATION FIELD]********' '' \
   $'#WAV01 \x89\xcc.mp3' '#WAV02 file-e21acad2dd525219.wav' '' '' '#BPM01 120' '' \
   '*********[MAINDATA FIELD]*********' '' '#00001:01' '#00008:01' '#00011:02' '#00019:000000ZZ00000000' \
   '#00053:00ZZZZ00' '' | if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >expected-chart
 cmp -s players/jp/map.bms expected-chart ||
   fail "the chart differs: $(diff <(cat -v expected-chart) <(cat -v players/jp/map.bms))"
-same_chart players/jp/map.bms src/jp/map.osu --for-players
+same_chart players/jp/map.bms preview.ogg src/jp/map.osu --for-players
 same_file players/jp/歌.mp3 src/jp/歌.mp3
 same_file players/jp/背景.jpg src/jp/背景.jpg
 same_file players/jp/file-e21acad2dd525219.wav src/jp/드럼.wav
 expect_err <<'EOF'
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 3 files copied, 0 warnings
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 3 files copied, 1 preview made, 0 warnings
 EOF
 
 # Maps that spell one file in other cases share one copy, named as the first map (by name) spells
-# it, and every chart names that copy.
+# it, and every chart names that copy, and one preview of it.
 case=one-copy-per-file
 mkdir -p src/cases
 beatmap 3 4 >"src/cases/Artist - Song [4K].osu"
@@ -242,15 +271,16 @@ beatmap 3 4 | sed -e 's/^AudioFilename: audio.mp3/AudioFilename: AUDIO.MP3/' -e 
 mp3 >src/cases/Audio.mp3
 mkdir -p src/cases/SB && printf 'RIFF hit' >src/cases/SB/hit.wav
 run 0 src/cases cases
-expect_files cases/cases "Artist - Song [4K].bmson" "Artist - Song [5K].bmson" audio.mp3 sb/hit.wav
-same_chart "cases/cases/Artist - Song [5K].bmson" "src/cases/Artist - Song [4K].osu"
+expect_files cases/cases "Artist - Song [4K].bmson" "Artist - Song [5K].bmson" audio.mp3 sb/hit.wav preview.ogg
+same_chart "cases/cases/Artist - Song [4K].bmson" preview.ogg "src/cases/Artist - Song [4K].osu"
+same_chart "cases/cases/Artist - Song [5K].bmson" preview.ogg "src/cases/Artist - Song [4K].osu"
 expect_err <<'EOF'
 tapscribe: [Warning] src/cases: missing file bg.jpg, used by 2 maps
-tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 warning
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 preview made, 1 warning
 EOF
 
-# A second run over the same songs writes nothing: every file keeps its inode and time, and the
-# summary counts them. A copy keeps its source's time (an archive member's stored one, here made
+# A second run over the same songs writes nothing: every file keeps its inode and time, the
+# previews too, and the summary counts them. A copy keeps its source's time (an archive member's stored one, here made
 # in UTC); a copied MP3 without its tag frame is still found unchanged; a beatmap changed since
 # rewrites its own chart alone.
 case=re-run
@@ -265,7 +295,7 @@ stamps library >stamps-before
 run 1 Songs/ library --jobs 1
 same_stamps library
 expect_err < <(songs_summary |
-  sed 's/2 charts written, \(.*\), 4 files copied,/0 charts written, \1, 0 files copied, 6 files left unchanged,/')
+  sed 's/2 charts written, \(.*\), 4 files copied, 2 previews made,/0 charts written, \1, 0 files copied, 8 files left unchanged,/')
 stamps lame >stamps-before
 run 0 src/lame lame
 same_stamps lame
@@ -280,16 +310,16 @@ run 0 src/dated.osz dated
 same_stamps dated
 expect_err <<'EOF'
 tapscribe: [Warning] src/dated.osz: Artist - Song [4K].osu: missing file bg.jpg
-tapscribe: 1 song: 0 charts written, 1 map of other modes skipped, 0 failed, 0 files copied, 3 files left unchanged, 1 warning
+tapscribe: 1 song: 0 charts written, 1 map of other modes skipped, 0 failed, 0 files copied, 4 files left unchanged, 1 warning
 EOF
 stamps library | grep -v '^\./A/Artist - Song \[4K\]\.bmson ' >stamps-before
 beatmap 3 4 | sed 's/^448,192,750,/448,192,1000,/' >"Songs/A/Artist - Song [4K].osu"
 run 1 Songs/ library --jobs 1
 stamps library | grep -v '^\./A/Artist - Song \[4K\]\.bmson ' >stamps-now
 diff -u stamps-before stamps-now >diff || fail "a changed beatmap rewrote other files: $(cat diff)"
-same_chart "library/A/Artist - Song [4K].bmson" "Songs/A/Artist - Song [4K].osu"
+same_chart "library/A/Artist - Song [4K].bmson" preview.ogg "Songs/A/Artist - Song [4K].osu"
 expect_err < <(songs_summary |
-  sed 's/2 charts written, \(.*\), 4 files copied,/1 chart written, \1, 0 files copied, 5 files left unchanged,/')
+  sed 's/2 charts written, \(.*\), 4 files copied, 2 previews made,/1 chart written, \1, 0 files copied, 7 files left unchanged,/')
 
 case=single-file-options
 run 1 src/song/"Artist - Song [4K].osu" --jobs 2
