@@ -4,7 +4,8 @@
 #
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #         -DTAPSCRIBE_BOOST_SOURCE=<Debian's boost1.74 source tree> \
-#         -DTAPSCRIBE_ZLIB_SOURCE=<Debian's zlib source tree>
+#         -DTAPSCRIBE_ZLIB_SOURCE=<Debian's zlib source tree> \
+#         -DTAPSCRIBE_AUDIO_SOURCES=<a folder of Debian's audio library source trees>
 # scripts/build-windows.sh does all of it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds tapscribe for WebAssembly with Debian's emscripten: the libraries, and tapscribe.js
 # (with tapscribe.wasm), which node runs as the command line over the machine's files.
-# Boost.Program_options and zlib with minizip are built from Debian's source packages, as for
-# Windows. Installs, with apt-get, whatever it needs and this machine lacks, and says so.
+# Boost.Program_options, zlib with minizip, libogg, libvorbis, libmpg123 and libsndfile are built
+# from Debian's source packages, as for Windows. Installs, with apt-get, whatever it needs and this
+# machine lacks, and says so.
 #
 #   scripts/build-wasm.sh [--build DIR]
 #
@@ -16,7 +17,7 @@ build=build-wasm
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
-    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 
@@ -29,6 +30,6 @@ fetch_library_sources "$build"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$build/boost-source")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
-  >/dev/null
+  -DTAPSCRIBE_AUDIO_SOURCES="$(realpath "$build/audio-sources")" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 echo "Built $build/tapscribe.js and $build/tapscribe.wasm"

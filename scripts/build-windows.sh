@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds tapscribe.exe for 64-bit Windows, here on Debian: cross-compiled with MinGW-w64,
 # Boost.Program_options built from Debian's boost1.74 source package, zlib and minizip from
-# Debian's zlib source package, everything linked in.
+# Debian's zlib source package, libogg, libvorbis, libmpg123 and libsndfile from Debian's libogg,
+# libvorbis, mpg123 and libsndfile source packages, everything linked in.
 # Installs, with apt-get, whatever it needs and this machine lacks, and says so.
 #
 #   scripts/build-windows.sh [--test] [--linux-program PATH] [--build DIR]
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
     --test) test=1; shift ;;
     --linux-program) linux_program=$(realpath "$2"); shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 
@@ -36,7 +37,7 @@ fetch_library_sources "$build"
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DTAPSCRIBE_BOOST_SOURCE="$(realpath "$build/boost-source")" -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
-  -DTAPSCRIBE_LINUX_PROGRAM="$linux_program" >/dev/null
+  -DTAPSCRIBE_AUDIO_SOURCES="$(realpath "$build/audio-sources")" -DTAPSCRIBE_LINUX_PROGRAM="$linux_program" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G ZIP >/dev/null)
 echo "Built $build/tapscribe.exe and $(ls "$build"/tapscribe-*-win64.zip)"

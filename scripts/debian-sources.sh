@@ -2,7 +2,9 @@
 # WebAssembly): sourced by scripts/build-windows.sh and scripts/build-wasm.sh, from the
 # repository's root.
 #
-#   fetch_library_sources BUILD   Boost into BUILD/boost-source, zlib into BUILD/zlib-source
+#   fetch_library_sources BUILD   Boost into BUILD/boost-source, zlib into BUILD/zlib-source,
+#                                 libogg, libvorbis, mpg123 and libsndfile each into its own
+#                                 folder in BUILD/audio-sources
 
 # apt-get source needs a deb-src entry. Where there is none, one is added for each Debian
 # archive that the machine's deb entries name (Debian's own format, or the one-line one).
@@ -46,8 +48,13 @@ get_source() { # DIR ARGUMENT...
   rm -rf "$download" && mkdir -p "$download" && (cd "$download" && apt-get source "$@")
 }
 
-# Boost's sources, for Boost.Program_options; zlib's, with minizip in contrib/, for the zip reader.
+# Boost's sources, for Boost.Program_options; zlib's, with minizip in contrib/, for the zip reader;
+# the audio libraries', for the song previews (cmake/AudioFromSource.cmake).
 fetch_library_sources() { # BUILD
   fetch_source boost1.74 "$1/boost-source" libs/program_options/src/cmdline.cpp
   fetch_source zlib "$1/zlib-source" contrib/minizip/unzip.c
+  fetch_source libogg "$1/audio-sources/libogg" src/framing.c
+  fetch_source libvorbis "$1/audio-sources/libvorbis" lib/vorbisenc.c
+  fetch_source mpg123 "$1/audio-sources/mpg123" src/libmpg123/mpg123.h.in
+  fetch_source libsndfile "$1/audio-sources/libsndfile" src/sndfile.c
 }
