@@ -321,6 +321,101 @@ same_chart "library/A/Artist - Song [4K].bmson" preview.ogg "Songs/A/Artist - So
 expect_err < <(songs_summary |
   sed 's/2 charts written, \(.*\), 4 files copied, 2 previews made,/1 chart written, \1, 0 files copied, 7 files left unchanged,/')
 
+# Previews: one for each audio file the charts play, preview.ogg, preview2.ogg, ... in the maps'
+# order, each chart naming its own; none with --no-preview, in either format; none of audio that
+# does not decode (random bytes named .mp3), said once, and no chart names one.
+case=previews
+mkdir -p src/two/sb src/noise/sb
+beatmap 3 4 >"src/two/Artist - Song [4K].osu"
+beatmap 3 5 | sed 's/^AudioFilename: audio.mp3/AudioFilename: other.mp3/' >"src/two/Artist - Song [5K].osu"
+mp3 >src/two/audio.mp3
+mp3 >src/two/other.mp3
+beatmap 3 4 >"src/noise/Artist - Song [4K].osu"
+beatmap 3 5 >"src/noise/Artist - Song [5K].osu"
+perl -e 'srand(7); print map { chr(int(rand(256))) } 1 .. 3000' >src/noise/audio.mp3
+for song in two noise; do
+  printf 'RIFF hit' >src/$song/sb/hit.wav
+  printf 'JPEG' >src/$song/bg.jpg
+done
+run 0 src/two two
+expect_files two/two "Artist - Song [4K].bmson" "Artist - Song [5K].bmson" audio.mp3 other.mp3 sb/hit.wav bg.jpg \
+  preview.ogg preview2.ogg
+same_chart "two/two/Artist - Song [4K].bmson" preview.ogg "src/two/Artist - Song [4K].osu"
+same_chart "two/two/Artist - Song [5K].bmson" preview2.ogg "src/two/Artist - Song [5K].osu"
+is_preview two/two/preview.ogg two/two/preview2.ogg
+expect_err <<'EOF'
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 4 files copied, 2 previews made, 0 warnings
+EOF
+for format in bmson bms; do
+  players=()
+  [ $format = bms ] && players=(--for-players)
+  run 0 src/two no-preview-$format --no-preview --format $format
+  expect_files no-preview-$format/two "Artist - Song [4K].$format" "Artist - Song [5K].$format" audio.mp3 other.mp3 \
+    sb/hit.wav bg.jpg
+  same_chart "no-preview-$format/two/Artist - Song [4K].$format" '' "src/two/Artist - Song [4K].osu" "${players[@]}"
+  same_chart "no-preview-$format/two/Artist - Song [5K].$format" '' "src/two/Artist - Song [5K].osu" "${players[@]}"
+  expect_err <<'EOF'
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 4 files copied, 0 warnings
+EOF
+done
+run 0 src/noise noise --format bms
+expect_files noise/noise "Artist - Song [4K].bms" "Artist - Song [5K].bms" audio.mp3 sb/hit.wav bg.jpg
+same_chart "noise/noise/Artist - Song [4K].bms" '' "src/noise/Artist - Song [4K].osu" --for-players
+same_chart "noise/noise/Artist - Song [5K].bms" '' "src/noise/Artist - Song [5K].osu" --for-players
+expect_err <<'EOF'
+tapscribe: [Warning] src/noise: file audio.mp3 is not an MP3: used as it is
+tapscribe: [Warning] src/noise: no preview of audio.mp3: not an MP3
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 3 files copied, 2 warnings
+EOF
+
+# A second run leaves the previews as they are, counted unchanged; a new PreviewTime in the map
+# that names a preview first makes that preview again, and nothing else. In place, a file of the
+# song's own named preview.ogg is passed over and left as it is; the song's preview is then
+# preview2.ogg, which a second run finds made.
+case=previews-re-run
+stamps two >stamps-before
+run 0 src/two two
+same_stamps two
+expect_err <<'EOF'
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 0 files copied, 8 files left unchanged, 0 warnings
+EOF
+beatmap 3 4 'PreviewTime: 20' >"src/two/Artist - Song [4K].osu"
+run 0 src/two two
+stamps two >stamps-now
+grep -v '^\./two/preview\.ogg ' stamps-before | diff - <(grep -v '^\./two/preview\.ogg ' stamps-now) >diff ||
+  fail "a new preview time rewrote other files: $(cat diff)"
+grep '^\./two/preview\.ogg ' stamps-before | cmp -s - <(grep '^\./two/preview\.ogg ' stamps-now) &&
+  fail "a new preview time left preview.ogg as it was"
+same_chart "two/two/Artist - Song [4K].bmson" preview.ogg "src/two/Artist - Song [4K].osu"
+is_preview two/two/preview.ogg
+expect_err <<'EOF'
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 0 files copied, 1 preview made, 7 files left unchanged, 0 warnings
+EOF
+mkdir -p Own/song
+cp -r src/two/. Own/song/
+rm Own/song/other.mp3 "Own/song/Artist - Song [5K].osu"
+printf 'OggS, a preview of its own' >Own/song/preview.ogg
+(cd Own && find . -type f | cut -c3- | LC_ALL=C sort) >own-before
+stamps Own >stamps-before
+run 0 Own
+(cd Own && find . -type f | cut -c3- | LC_ALL=C sort) | comm -13 own-before - >written
+printf '%s\n' "song/Artist - Song [4K].bmson" song/preview2.ogg | diff - written >diff ||
+  fail "in place wrote otherwise: $(cat diff)"
+stamps Own | grep -v -e '^\./song/preview2\.ogg ' -e '^\./song/Artist - Song \[4K\]\.bmson ' | diff stamps-before - >diff ||
+  fail "in place changed the song's files: $(cat diff)"
+[ "$(cat Own/song/preview.ogg)" = 'OggS, a preview of its own' ] || fail "the song's own preview.ogg changed"
+same_chart "Own/song/Artist - Song [4K].bmson" preview2.ogg "Own/song/Artist - Song [4K].osu"
+is_preview Own/song/preview2.ogg
+expect_err <<'EOF'
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 0 files copied, 1 preview made, 0 warnings
+EOF
+stamps Own >stamps-before
+run 0 Own
+same_stamps Own
+expect_err <<'EOF'
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 0 files copied, 2 files left unchanged, 0 warnings
+EOF
+
 case=single-file-options
 run 1 src/song/"Artist - Song [4K].osu" --jobs 2
 expect_err <<'EOF'
