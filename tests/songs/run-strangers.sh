@@ -93,11 +93,25 @@ label=file-where-a-folder-goes
 rm -rf root && mkdir -p root/X && zip_song src "$scratch/root/X.osz" && printf 'mine' >root/X/sb
 snapshot root >before
 run root 0 X.osz
-expect_new root before "./X/map [4K].bmson" ./X/audio.mp3
+expect_new root before "./X/map [4K].bmson" ./X/audio.mp3 ./X/preview.ogg
 expect_err <<'EOF'
 tapscribe: [Warning] X.osz: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] X.osz: file sb/hit.wav not copied: Could not create folder at X/sb: X/sb is not a folder
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 2 warnings
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 1 preview made, 2 warnings
+EOF
+
+# A folder where the preview goes: the preview is named in a warning, and the chart, written
+# still, names none.
+label=folder-where-the-preview-goes
+rm -rf root && mkdir -p root/X/preview.ogg && zip_song src "$scratch/root/X.osz"
+snapshot root >before
+run root 0 X.osz
+expect_new root before "./X/map [4K].bmson" ./X/audio.mp3 ./X/sb/hit.wav
+grep -q preview "root/X/map [4K].bmson" && fail "the chart names a preview that could not be written"
+expect_err <<'EOF'
+tapscribe: [Warning] X.osz: map [4K].osu: missing file bg.jpg
+tapscribe: [Warning] X.osz: no preview of audio.mp3: Could not open file at X/preview.ogg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 2 warnings
 EOF
 
 # Controls in a member's name reach neither the terminal nor the disk: a C1 control (the
@@ -108,12 +122,12 @@ printf 'x' >"ctl/$(printf 'a\xc2\x9b2Jb.wav')" && printf 'y' >"ctl/$(printf 'evi
 zip_song ctl "$scratch/root/ctl.osz"
 snapshot root >before
 run root 0 ctl.osz out
-expect_new root before "./out/ctl/map [4K].bmson" ./out/ctl/audio.mp3 ./out/ctl/sb/hit.wav
+expect_new root before "./out/ctl/map [4K].bmson" ./out/ctl/audio.mp3 ./out/ctl/sb/hit.wav ./out/ctl/preview.ogg
 expect_err <<'EOF'
 tapscribe: [Warning] ctl.osz: refused member a\xC2\x9B2Jb.wav: not a safe file name
 tapscribe: [Warning] ctl.osz: refused member evil\xE2\x80\xAEvaw.exe: not a safe file name
 tapscribe: [Warning] ctl.osz: map [4K].osu: missing file bg.jpg
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 3 warnings
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 preview made, 3 warnings
 EOF
 
 # Song folders that coincide, letter case ignored, are settled before anything is written: the
@@ -124,12 +138,12 @@ snapshot root >before
 for jobs in 1 3; do
   rm -rf root/out
   run root 0 in out --jobs $jobs
-  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/sb/hit.wav
+  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/sb/hit.wav ./out/A/preview.ogg
   expect_err <<'EOF'
 tapscribe: [Warning] in/A.OSZ: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] in/A.Osz: not converted: its folder out/A and that of in/A.OSZ overlap
 tapscribe: [Warning] in/A.osz: not converted: its folder out/A and that of in/A.OSZ overlap
-tapscribe: 3 songs: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 3 warnings
+tapscribe: 3 songs: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 preview made, 3 warnings
 EOF
 done
 
@@ -139,11 +153,11 @@ rm -rf root c nest && mkdir -p root/Songs/A && song c && mv c root/Songs/A/C
 mkdir -p nest/C && cp -r src/. nest/C/ && zip_song nest "$scratch/root/Songs/A.osz"
 snapshot root >before
 run root 0 Songs
-expect_new root before "./Songs/A/C/map [4K].bmson"
+expect_new root before "./Songs/A/C/map [4K].bmson" ./Songs/A/C/preview.ogg
 expect_err <<'EOF'
 tapscribe: [Warning] Songs/A/C: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/A.osz: not converted: its folder Songs/A and the song Songs/A/C overlap
-tapscribe: 2 songs: 1 chart written, 0 maps of other modes skipped, 0 failed, 0 files copied, 2 warnings
+tapscribe: 2 songs: 1 chart written, 0 maps of other modes skipped, 0 failed, 0 files copied, 1 preview made, 2 warnings
 EOF
 
 # The output named as the input: no song copies over its own files.
@@ -173,7 +187,8 @@ if [ "$windows" != 1 ]; then
 tapscribe: [Warning] in/X.osz: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] in/X.osz: file audio.mp3 not copied: Could not create folder at $folder: $folder is not a folder
 tapscribe: [Warning] in/X.osz: file sb/hit.wav not copied: Could not create folder at $folder/sb: $folder is not a folder
-tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 3 warnings
+tapscribe: [Warning] in/X.osz: no preview of audio.mp3: Could not create folder at $folder: $folder is not a folder
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 4 warnings
 tapscribe: [Error] in/X.osz: Could not create folder at $folder: $folder is not a folder
 EOF
   done
@@ -184,17 +199,18 @@ EOF
   ln -s ../../victim root/Songs/A/sb
   snapshot root >before
   run root 0 Songs out
-  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 "./out/B/map [4K].bmson" ./out/B/audio.mp3 \
-    ./out/B/sb/hit.wav
+  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/preview.ogg "./out/B/map [4K].bmson" \
+    ./out/B/audio.mp3 ./out/B/sb/hit.wav ./out/B/preview.ogg
   run root 0 Songs
-  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 "./out/B/map [4K].bmson" ./out/B/audio.mp3 \
-    ./out/B/sb/hit.wav "./Songs/A/map [4K].bmson" "./Songs/B/map [4K].bmson" ./Songs/B/audio.mp3
+  expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/preview.ogg "./out/B/map [4K].bmson" \
+    ./out/B/audio.mp3 ./out/B/sb/hit.wav ./out/B/preview.ogg "./Songs/A/map [4K].bmson" ./Songs/A/preview.ogg \
+    "./Songs/B/map [4K].bmson" ./Songs/B/audio.mp3 ./Songs/B/preview.ogg
   expect_err <<'EOF'
 tapscribe: [Warning] Songs/A: map [4K].osu: missing file sb/hit.wav
 tapscribe: [Warning] Songs/A: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/B.osz: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/B.osz: file sb/hit.wav not copied: Could not create folder at Songs/B/sb: Songs/B/sb is not a folder
-tapscribe: 2 songs: 2 charts written, 0 maps of other modes skipped, 0 failed, 1 file copied, 4 warnings
+tapscribe: 2 songs: 2 charts written, 0 maps of other modes skipped, 0 failed, 1 file copied, 2 previews made, 4 warnings
 EOF
 fi
 
@@ -204,10 +220,10 @@ label=beatmap-too-large
 rm -rf root && mkdir -p root/Songs && cp -r src root/Songs/A && truncate -s 300M "root/Songs/A/big [7K].osu"
 snapshot root >before
 run root 1 Songs out
-expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/sb/hit.wav
+expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/sb/hit.wav ./out/A/preview.ogg
 expect_err <<'EOF'
 tapscribe: [Warning] Songs/A: map [4K].osu: missing file bg.jpg
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 1 failed, 2 files copied, 1 warning
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 1 failed, 2 files copied, 1 preview made, 1 warning
 tapscribe: [Error] Songs/A/big [7K].osu: the beatmap is larger than 128 MiB
 EOF
 
