@@ -75,7 +75,8 @@ endfunction()
 
 # libvorbis and the two libraries on top of it, as their Makefile.am splits them. Compiled as
 # Debian's package is on Linux, -O2 with the -ffast-math that libvorbis's configure adds for GCC:
-# the Windows program then decodes and encodes to the same bits as the Linux one.
+# the Windows program then decodes to the same samples as the Linux one. Its encoder still
+# differs in a few bytes: MinGW's exp, log, cos and pow round their last bit unlike glibc's.
 function(tapscribe_audio_vorbis source)
   set(flags -O2 -ffast-math -fsigned-char)
   set(sources analysis bitrate block codebook envelope floor0 floor1 info lookup lpc lsp mapping0
