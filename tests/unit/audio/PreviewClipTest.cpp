@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ std::string Wav(double seconds, const Signal& signal, int channels = 1)
 
 Signal Tone(double amplitude = 0.5)
 {
-    return [amplitude](double t) { return static_cast<float>(amplitude * std::sin(2 * M_PI * 440 * t)); };
+    return [amplitude](double t) { return static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 440 * t)); };
 }
 
 // Silence but for a burst of tone from the time on.
