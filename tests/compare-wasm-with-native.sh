@@ -3,9 +3,10 @@
 # of the shared corpus (../shared/corpus beside the repository, when it is there), of examples/
 # and of the golden cases, as .bms and as .bmson, then the song mode on an .osz archive and on a
 # Songs folder made of the corpus, with one job and with the default. Every file written and
-# its permissions, standard output, standard error and exit status must be equal. Prints the
-# time each program took, and the ratio, over the corpus maps and over the big map if one is
-# given.
+# its permissions, standard output, standard error and exit status must be equal, a preview
+# clip in what it decodes to (tests/same-outputs.sh; its bytes may differ, and the run tells
+# whether they did). Prints the time each program took, and the ratio, over the corpus maps and
+# over the big map if one is given.
 #
 #   compare-wasm-with-native.sh <native tapscribe> <tapscribe.js> [big map .osu]
 #
@@ -15,6 +16,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 native=$(realpath "$1")
 wasm=(node --no-experimental-fetch "$(realpath "$2")")
 big=${3:+$(realpath "$3")}
+source "$source_dir/tests/same-outputs.sh" || exit 1
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -45,9 +47,12 @@ compare() { # NAME INPUT ARGUMENT...
     # machine's, so the group's and others' may differ.
     (cd "$scratch/$system/files" && find . -printf '%M %p\n' | cut -c1-4,11- | sort) >"$scratch/$system/modes"
   done
-  if ! diff -r "$scratch/native" "$scratch/wasm" >/dev/null; then
+  # Named before its lines, where it has any: those of its previews, or what differs.
+  local report same=0
+  report=$(same_outputs "$scratch/native" "$scratch/wasm") || same=1
+  [ -n "$report" ] && printf '%s:\n%s\n' "$name" "$report"
+  if [ $same != 0 ]; then
     echo "differs: $name"
-    diff -r "$scratch/native" "$scratch/wasm" | cut -c1-200 | head -n 10
     failures=$((failures + 1))
   fi
 }

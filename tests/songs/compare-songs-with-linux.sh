@@ -3,8 +3,9 @@
 # beatmap naming its audio and a key sound in a subfolder in other letter cases than the
 # archive's members, converted by the Linux program and by the Windows one under Wine, the
 # same input in the same place. Every file written must be equal, the charts but for the
-# Windows program's CR LF where Linux writes LF, the copied files exactly; so must standard
-# output, standard error (CR LF aside) and exit status.
+# Windows program's CR LF where Linux writes LF, the copied files exactly, each preview clip in
+# what it decodes to (tests/same-outputs.sh; its bytes may differ, and the run tells whether
+# they did); so must standard output, standard error (CR LF aside) and exit status.
 #
 #   compare-songs-with-linux.sh <Linux tapscribe> <cmake> <emulator...> <tapscribe.exe>
 # Exits 77 (skipped) when no Linux program is named.
@@ -17,6 +18,7 @@ if [ -z "$linux" ]; then
   exit 77
 fi
 source "$(dirname "$0")/beatmap.sh" || exit 1
+source "$(dirname "$0")/../same-outputs.sh" || exit 1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -60,9 +62,9 @@ for row in "${runs[@]}"; do
   fi
   find linux/streams linux/files \( -name stdout -o -name stderr -o -name '*.bms' -o -name '*.bmson' \) \
     -exec perl -pi -e 's/\n/\r\n/' {} +
-  if ! diff -r linux windows >/dev/null; then
+  echo "$name:"
+  if ! same_outputs linux windows; then
     echo "differs: $name"
-    diff -r linux windows | cat -A | head -n 20
     failures=$((failures + 1))
   fi
 done
