@@ -25,6 +25,7 @@ CLIP_S = 15.0
 FADE_S = 0.5
 START_SHARE = 0.4
 LAME_DELAY = 576  # LAME's encoder delay: the tags must say it, or the ground truth means nothing
+DECODER_DELAY = 529  # what any MP3 decoder adds ahead of the first sample
 TONE_HZ = 250  # a whole number of periods in every 40 ms window at every rate below
 TONE_LEVEL = 0.2
 # Where markers sit, in s from the clip's start: before the clip and after its end they must not
@@ -39,7 +40,8 @@ TOLERANCE_MS = 0.3
 @dataclass(frozen=True)
 class Track:
     audio: str
-    encoding: str  # cbr (lame, Info tag), vbr (lame -V 2, Xing tag), ogg, wav (16-bit), wavf (float)
+    # cbr (lame, Info tag), vbr (lame -V 2, Xing tag), notag (lame -t), ogg, wav (16-bit), wavf (float)
+    encoding: str
     rate: int
     channels: int
     preview_time: int  # ms; -1 takes 40 % of the track
@@ -48,7 +50,15 @@ class Track:
 
     @property
     def frames(self):
-        return int(round(self.seconds * self.rate))
+        """The track's length as osu! plays it; without a tag the last frame's padding is more,
+        so no case of that takes 40 % of it or ends the clip with the track."""
+        return int(round(self.seconds * self.rate)) + self.osu_lag
+
+    @property
+    def osu_lag(self):
+        """Samples by which osu! sounds the source late: none for a LAME tag, which says what to
+        drop; without one both delays are heard."""
+        return LAME_DELAY + DECODER_DELAY if self.encoding == "notag" else 0
 
     def start(self, preview_time):
         """The clip's first frame, as osu! plays the track from the preview time."""
@@ -78,6 +88,8 @@ SONGS = [
     one("cbr-48k", "cbr", 48000, 1, 7777),
     one("vbr-48k", "vbr", 48000, 2, 12345),
     one("cbr-44k-at-0", "cbr", 44100, 2, 0),  # from the first sample, LAME's delay dropped
+    one("notag-44k", "notag", 44100, 2, 12345),  # no tag: the delays are the song's, as osu! plays it
+    one("notag-48k", "notag", 48000, 1, 7777),
     one("ogg-44k", "ogg", 44100, 2, 9001),
     one("ogg-48k", "ogg", 48000, 1, 12345),
     one("wav-44k", "wav", 44100, 2, 3333),
@@ -124,12 +136,12 @@ def write_wav(path, samples, rate, channels):
 
 def source_samples(track):
     """The tone throughout, and the markers placed as osu! sounds them from the preview time."""
-    n = track.frames
+    n = int(round(track.seconds * track.rate))
     samples = TONE_LEVEL * np.sin(2 * np.pi * TONE_HZ * np.arange(n) / track.rate)
     shape = marker_shape(track.rate)
     start = track.start(track.preview_time)
     for s in track.markers:
-        at = start + int(round(s * track.rate))
+        at = start + int(round(s * track.rate)) - track.osu_lag
         if 0 <= at and at + len(shape) <= n:
             samples[at:at + len(shape)] += shape
     return samples
@@ -158,16 +170,17 @@ def encode(track, wav, out):
     commands = {
         "cbr": ["lame", "--quiet", "--cbr", "-b", "128", wav, out],
         "vbr": ["lame", "--quiet", "-V", "2", wav, out],
+        "notag": ["lame", "--quiet", "-t", "--cbr", "-b", "128", wav, out],
         "ogg": ["oggenc", "--quiet", "-q", "5", "-o", out, wav],
         "wav": ["sox", wav, out],
         "wavf": ["sox", wav, "-e", "floating-point", "-b", "32", out],
     }
     subprocess.run(commands[track.encoding], check=True)
-    if track.encoding in ("cbr", "vbr"):
+    if track.encoding in ("cbr", "vbr", "notag"):
         with open(out, "rb") as f:
             rate, tag, name, delay = first_frame(f.read(4096))
-        expected = {"cbr": "Info", "vbr": "Xing"}[track.encoding]
-        assert rate == track.rate and tag == expected and name.startswith("LAME") and delay == LAME_DELAY, \
+        expected = {"cbr": "Info", "vbr": "Xing", "notag": None}[track.encoding]
+        assert rate == track.rate and tag == expected and (not tag or name.startswith("LAME") and delay == LAME_DELAY), \
             f"{out}: lame wrote {rate} Hz, tag {tag} by {name!r}, delay {delay}"
 
 
