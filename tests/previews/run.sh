@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The preview clips that song mode makes: songs of a steady tone with short markers at known
-# times (MP3 by lame, CBR with an Info tag, VBR with a Xing tag and CBR with none; Ogg; WAV, 16-bit and float;
-# 44.1 and 48 kHz), each map's PreviewTime a little before a marker, or -1, or past the end, or
-# too close to the end for 15 s; a song of two tracks and one with a preview of its own. Converted
-# from folders (.bmson), from .osz archives (.bms) and in place, each chart must name its clip and
-# each clip, decoded, must hold the markers at their times from the PreviewTime, last 15 s or to
-# the track's end, and fade in and out. A second run must leave every clip as it is, and a map's
-# new PreviewTime must make its clip again from there.
+# times (MP3 by lame, CBR with an Info tag, VBR with a Xing tag and CBR with none; Ogg; WAV,
+# 16-bit and float; 44.1 and 48 kHz), each map's PreviewTime a little before a marker, or -1, or
+# past the end, or too close to the end for 15 s; a song of two tracks and one with a preview of
+# its own. Converted from folders (.bmson), from .osz archives (.bms) and in place, each chart
+# must name its clip and each clip, decoded, must hold the markers at their times from the
+# PreviewTime, last 15 s or to the track's end, and fade in and out. A second run must leave
+# every clip as it is, and a map's new PreviewTime must make its clip again from there.
 #
 #   run.sh <tapscribe> [<cmake>]
 # Exits 0 when every clip is right, 1 otherwise, 77 (skipped) when a tool cannot be installed.
