@@ -38,7 +38,9 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
     if (!_Handle)
         throw AudioException("the MP3 decoder cannot start");
     // Quiet: a damaged frame is the file's, told once as the file's failure, never printed.
-    long flags = MPG123_QUIET | MPG123_GAPLESS;
+    // No look at the end for an ID3v1 tag: in an archive that inflates the whole member once
+    // more, and a tag at the end moves nothing at the start.
+    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_PEEK_END;
     if (mono)
         flags |= MPG123_MONO_MIX;
     mpg123_param(_Handle, MPG123_FLAGS, flags, 0);
@@ -68,11 +70,13 @@ void Mp3Decoder::Closer::operator()(mpg123_handle_struct* handle) const
 std::optional<std::uint64_t> Mp3Decoder::Length()
 {
     off_t length = mpg123_length(_Handle);
-    // Neither a tag nor the size tells it (a stream of changing bit rates, say): the frames do.
-    if (length < 0 && mpg123_scan(_Handle) == MPG123_OK)
+    // Neither a tag nor the size tells it (a stream of changing bit rates, say), or a tag that
+    // counts no frames tells it wrong: the frames do.
+    if (length <= 0 && mpg123_scan(_Handle) == MPG123_OK)
         length = mpg123_length(_Handle);
     _Calls.RethrowFailure();
-    if (length < 0)
+    // A tag that still says no frames is not believed: the length is not known.
+    if (length <= 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(length);
 }

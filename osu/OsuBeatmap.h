@@ -17,7 +17,7 @@ public:
     // [General]
     std::string AudioFilename;
     std::int32_t AudioLeadIn = 0;
-    std::int32_t PreviewTime = 0;
+    std::int32_t PreviewTime = -1; // as the game reads a beatmap without the key: no time set
     bool Countdown = false;
     std::string SampleSet;
     double StackLeniency = 0.0;

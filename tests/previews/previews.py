@@ -44,7 +44,7 @@ class Track:
     encoding: str
     rate: int
     channels: int
-    preview_time: int  # ms; -1 takes 40 % of the track
+    preview_time: int  # ms; -1 takes 40 % of the track; None: the map has no PreviewTime line
     seconds: float = 40.0
     markers: tuple = MARKERS_S
 
@@ -62,6 +62,7 @@ class Track:
 
     def start(self, preview_time):
         """The clip's first frame, as osu! plays the track from the preview time."""
+        preview_time = -1 if preview_time is None else preview_time
         at = int(np.floor(preview_time * self.rate / 1000 + 0.5))
         return at if 0 <= preview_time and at < self.frames else int(self.frames * START_SHARE)
 
@@ -96,6 +97,7 @@ SONGS = [
     one("wavf-48k", "wavf", 48000, 1, 12345),
     one("cbr-44k-unset", "cbr", 44100, 2, -1),
     one("ogg-48k-unset", "ogg", 48000, 2, -1),
+    one("cbr-44k-no-line", "cbr", 44100, 2, None),  # no PreviewTime at all: -1, as the game reads it
     one("vbr-44k-past-end", "vbr", 44100, 2, 45000),
     one("wav-44k-at-end", "wav", 44100, 1, 40000),  # the track's length: just past its last sample
     one("vbr-48k-short", "vbr", 48000, 2, 12000, seconds=20.0),  # 8 s to the end
@@ -186,7 +188,8 @@ def encode(track, wav, out):
 
 def beatmap(song, index, track):
     lines = ["osu file format v14", "",
-             "[General]", f"AudioFilename: {track.audio}", "AudioLeadIn: 0", f"PreviewTime: {track.preview_time}",
+             "[General]", f"AudioFilename: {track.audio}", "AudioLeadIn: 0",
+             *([] if track.preview_time is None else [f"PreviewTime: {track.preview_time}"]),
              "Mode: 3", "",
              "[Metadata]", "Title:Markers", "Artist:Previews", f"Version:{song.name} {index}", "",
              "[Difficulty]", "CircleSize:7", "OverallDifficulty:8", "",
