@@ -24,12 +24,19 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 
 # The song: a 4-key mania map, an osu!standard one, audio.mp3 and sb\hit.wav held as
-# Audio.mp3 and SB/hit.wav. Archived as 曲フォルダ/曲.osz, and as a song folder beside it.
+# Audio.mp3 and SB/hit.wav, and another 4-key map that plays a tone, whose preview is sound for
+# the encoder's float math (the MP3 is silence). Archived as 曲フォルダ/曲.osz, and as a song folder
+# beside it.
 mkdir -p song/SB input/曲フォルダ/フォルダの曲
 beatmap 3 4 >"song/譜面 [4K].osu"
 beatmap 0 4 >"song/譜面 [Std].osu"
+beatmap 3 4 | sed 's/^AudioFilename: audio.mp3/AudioFilename: tone.wav/' >"song/譜面 [4K tone].osu"
 # An encoder's tag frame, which a copy leaves out, and line ends, which it keeps.
 { mp3 tagged; printf '\n\r\n'; } >song/Audio.mp3
+# 4 s of 440 Hz, 16-bit mono at 44.1 kHz.
+perl -e '$n = 4 * 44100; print "RIFF", pack("V", 36 + 2 * $n), "WAVEfmt ", pack("VvvVVvv", 16, 1, 1, 44100, 88200, 2, 16),
+  "data", pack("V", 2 * $n), pack("s<*", map { int(8000 * sin(2 * 3.14159265358979 * 440 * $_ / 44100)) } 0 .. $n - 1)' \
+  >song/tone.wav
 printf 'RIFF hit\n' >song/SB/hit.wav
 (cd song && LC_ALL=C.UTF-8 "$cmake" -E tar cf ../input/曲フォルダ/曲.osz --format=zip -- *) || exit 1
 cp -r song/. input/曲フォルダ/フォルダの曲/
