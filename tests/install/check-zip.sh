@@ -23,6 +23,8 @@ imports=$("$objdump" -p "$scratch/$name/tapscribe.exe" | sed -n 's/^\s*DLL Name:
 for dll in $imports; do
   case $dll in
     KERNEL32.DLL | MSVCRT.DLL | SHELL32.DLL | USER32.DLL | ADVAPI32.DLL) ;;
+    # libmpg123's path helpers for Windows file names; part of Windows since 2000.
+    SHLWAPI.DLL) ;;
     *) fail "imports $dll" ;;
   esac
 done
