@@ -234,11 +234,8 @@ public:
         for (const PlannedCopy& copy : plan.Copies)
             _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
-        std::set<std::string> failed;
-        for (const PlannedPreview& planned : previews.Planned())
-            if (_Named(charts, planned.Name) && !_Preview(*source, index, writer, planned))
-                failed.insert(planned.Name);
-        for (Chart& chart : charts) {
+        const std::set<std::string> failed = _MakePreviews(*source, index, writer, previews.Planned(), charts);
+        for (Chart& chart : charts)
             // A chart whose preview could not be made names none: it is made again without.
             if (failed.contains(chart.Preview)) {
                 MapOutcome again = ConvertMap(source->ReadWhole(chart.Map), _Environment.Format, _Environment.Options,
@@ -246,6 +243,26 @@ public:
                 if (again.Result == MapOutcome::Kind::Chart)
                     chart.Text = std::move(again.Text);
             }
+        _WriteCharts(writer, charts);
+        writer.Keep();
+    }
+
+private:
+    // The previews the charts name; gives those that could not be made.
+    std::set<std::string> _MakePreviews(SongSource& source, const EntryIndex& index, SongWriter& writer,
+                                        const std::vector<PlannedPreview>& planned, const std::vector<Chart>& charts)
+    {
+        std::set<std::string> failed;
+        for (const PlannedPreview& preview : planned)
+            if (_Named(charts, preview.Name) && !_Preview(source, index, writer, preview))
+                failed.insert(preview.Name);
+        return failed;
+    }
+
+    // A chart that is there already as it would be written is left as it is.
+    void _WriteCharts(SongWriter& writer, const std::vector<Chart>& charts)
+    {
+        for (const Chart& chart : charts) {
             if (writer.Holds(chart.Name, chart.Text)) {
                 ++_Report.Unchanged;
                 continue;
@@ -256,10 +273,8 @@ public:
             file->Commit();
             ++_Report.Charts;
         }
-        writer.Keep();
     }
 
-private:
     static bool _Named(const std::vector<Chart>& charts, const std::string& preview)
     {
         return std::any_of(charts.begin(), charts.end(), [&](const Chart& chart) { return chart.Preview == preview; });
