@@ -16,6 +16,7 @@
 #include "osu/ReadBeatmap.h"
 #include "songs/EntryBytes.h"
 #include "songs/Failure.h"
+#include "songs/SongPreviews.h"
 #include "stars/ManiaStars.h"
 #include "text/NumberText.h"
 #include "text/ViewStream.h"
@@ -119,12 +120,10 @@ PreviewFile PreviewBeside(const std::string& inputPath, const std::string& outpu
         if (!stream || !*stream)
             throw TscException("no such file beside the beatmap");
         Songs::StreamByteSource bytes(std::move(stream));
-        constexpr int MostNames = 100;
-        for (int number = 1; name.empty() && number <= MostNames; ++number) {
-            const std::string candidate = number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";
-            if (PreviewMayGo(folder / candidate))
-                name = candidate;
-        }
+        constexpr std::size_t MostNames = 100;
+        for (std::size_t number = 1; name.empty() && number <= MostNames; ++number)
+            if (PreviewMayGo(folder / Platform::FilePath(Songs::PreviewName(number))))
+                name = Songs::PreviewName(number);
         if (name.empty())
             throw TscException("every preview name is taken");
         file = std::make_unique<OutputFile>(Platform::PathText(folder / name), OutputFile::Content::Binary,

@@ -9,15 +9,6 @@
 
 namespace Tapscribe::Songs {
 
-namespace {
-
-std::string NameNumbered(std::size_t number)
-{
-    return number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";
-}
-
-} // namespace
-
 SongPreviews::SongPreviews(SongSource& source, const EntryIndex& index, bool enabled)
     : _Source(source), _Index(index), _Enabled(enabled)
 {
@@ -37,7 +28,7 @@ std::string SongPreviews::NameFor(const std::string& audioFilename, std::int32_t
     if (added) {
         std::string name;
         do
-            name = NameNumbered(++_Tried);
+            name = PreviewName(++_Tried);
         while (!_Free(name));
         _Planned.push_back({found->second, std::move(name), previewTime});
     }
@@ -53,6 +44,11 @@ bool SongPreviews::_Free(const std::string& name)
     std::optional<std::string> key;
     FailureOf([&] { key = Audio::PreviewKeyOf(*_Source.OpenBytes(found->second)); });
     return key.has_value();
+}
+
+std::string PreviewName(std::size_t number)
+{
+    return number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";
 }
 
 std::string PreviewKey(const FileSystem::Stamp& audio, std::int32_t previewTime)

@@ -43,6 +43,9 @@ private:
     std::size_t _Tried = 0; // names tried so far
 };
 
+// The name of a song's preview by number, from 1: "preview.ogg", "preview2.ogg", ...
+std::string PreviewName(std::size_t number);
+
 // What a preview made of an audio file at a time is made of, as the preview keeps it: a file
 // whose key is this is left as it is.
 std::string PreviewKey(const FileSystem::Stamp& audio, std::int32_t previewTime);
