@@ -93,12 +93,9 @@ bool PreviewMayGo(const std::filesystem::path& path)
     std::error_code unknown;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, unknown)))
         return true;
-    std::optional<std::string> key;
-    Songs::FailureOf([&] {
-        Songs::StreamByteSource bytes(std::make_unique<std::ifstream>(path, std::ios::binary));
-        key = Audio::PreviewKeyOf(bytes);
-    });
-    return key.has_value();
+    return Songs::PreviewKeyIn([&] {
+               return std::make_unique<Songs::StreamByteSource>(std::make_unique<std::ifstream>(path, std::ios::binary));
+           }).has_value();
 }
 
 struct PreviewFile {

@@ -33,8 +33,7 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
 {
     InitialiseLibrary();
     int error = MPG123_OK;
-    _Owned.reset(mpg123_new(nullptr, &error));
-    _Handle = _Owned.get();
+    _Handle.reset(mpg123_new(nullptr, &error));
     if (!_Handle)
         throw AudioException("the MP3 decoder cannot start");
     // Quiet: a damaged frame is the file's, told once as the file's failure, never printed.
@@ -43,20 +42,20 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
     long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_PEEK_END;
     if (mono)
         flags |= MPG123_MONO_MIX;
-    mpg123_param(_Handle, MPG123_FLAGS, flags, 0);
+    mpg123_param(_Handle.get(), MPG123_FLAGS, flags, 0);
     // Any rate the file has, as floats: nothing is resampled or converted twice.
-    mpg123_format_none(_Handle);
+    mpg123_format_none(_Handle.get());
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
     for (size_t rate = 0; rate < count; ++rate)
-        mpg123_format(_Handle, rates[rate], mono ? MPG123_MONO : MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_replace_reader_handle(_Handle, ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
-        mpg123_open_handle(_Handle, &_Calls) != MPG123_OK)
+        mpg123_format(_Handle.get(), rates[rate], mono ? MPG123_MONO : MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_replace_reader_handle(_Handle.get(), ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
+        mpg123_open_handle(_Handle.get(), &_Calls) != MPG123_OK)
         _Fail("not an MP3");
     int channels = 0;
     int encoding = 0;
-    if (mpg123_getformat(_Handle, &_Format.Rate, &channels, &encoding) != MPG123_OK)
+    if (mpg123_getformat(_Handle.get(), &_Format.Rate, &channels, &encoding) != MPG123_OK)
         _Fail("not an MP3");
     _Format.Channels = channels;
 }
@@ -69,11 +68,11 @@ void Mp3Decoder::Closer::operator()(mpg123_handle_struct* handle) const
 
 std::optional<std::uint64_t> Mp3Decoder::Length()
 {
-    off_t length = mpg123_length(_Handle);
+    off_t length = mpg123_length(_Handle.get());
     // Neither a tag nor the size tells it (a stream of changing bit rates, say), or a tag that
     // counts no frames tells it wrong: the frames do.
-    if (length <= 0 && mpg123_scan(_Handle) == MPG123_OK)
-        length = mpg123_length(_Handle);
+    if (length <= 0 && mpg123_scan(_Handle.get()) == MPG123_OK)
+        length = mpg123_length(_Handle.get());
     _Calls.RethrowFailure();
     // A tag that still says no frames is not believed: the length is not known.
     if (length <= 0)
@@ -83,7 +82,7 @@ std::optional<std::uint64_t> Mp3Decoder::Length()
 
 void Mp3Decoder::Seek(std::uint64_t frame)
 {
-    if (mpg123_seek(_Handle, static_cast<off_t>(frame), SEEK_SET) < 0)
+    if (mpg123_seek(_Handle.get(), static_cast<off_t>(frame), SEEK_SET) < 0)
         _Fail("cannot seek in the MP3");
     _Ended = false;
 }
@@ -96,7 +95,7 @@ std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
     const std::size_t wanted = frames * frameBytes;
     while (filled < wanted && !_Ended) {
         size_t done = 0;
-        const int result = mpg123_read(_Handle, out + filled, wanted - filled, &done);
+        const int result = mpg123_read(_Handle.get(), out + filled, wanted - filled, &done);
         filled += done;
         if (result == MPG123_DONE)
             _Ended = true;
@@ -104,7 +103,7 @@ std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
             long rate = 0;
             int channels = 0;
             int encoding = 0;
-            mpg123_getformat(_Handle, &rate, &channels, &encoding);
+            mpg123_getformat(_Handle.get(), &rate, &channels, &encoding);
             // A stream that changes its rate or channels midway ends there for us.
             if (rate != _Format.Rate || channels != _Format.Channels)
                 _Ended = true;

@@ -31,8 +31,7 @@ private:
     };
 
     SourceCalls _Calls;
-    std::unique_ptr<mpg123_handle_struct, Closer> _Owned;
-    mpg123_handle_struct* _Handle = nullptr;
+    std::unique_ptr<mpg123_handle_struct, Closer> _Handle;
     bool _Ended = false;
 };
 

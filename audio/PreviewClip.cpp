@@ -2,7 +2,7 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioException.h"
-#include "audio/OggDecoder.h"
+#include "audio/SourceCalls.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -30,10 +30,8 @@ double MsOf(std::uint64_t frames, long rate)
     return static_cast<double>(frames) * 1000.0 / static_cast<double>(rate);
 }
 
-std::uint64_t StartFrame(AudioDecoder& decoder, const PreviewRequest& request)
+std::uint64_t StartFrame(const std::optional<std::uint64_t>& length, long rate, const PreviewRequest& request)
 {
-    const long rate = decoder.Format().Rate;
-    const std::optional<std::uint64_t> length = decoder.Length();
     if (request.StartMs && *request.StartMs >= 0) {
         const std::uint64_t start = FramesOf(*request.StartMs, rate);
         if (!length || start < *length)
@@ -64,9 +62,11 @@ PreviewClip MakePreview(ByteSource& audio, const PreviewRequest& request, const 
 {
     const std::unique_ptr<AudioDecoder> decoder = OpenDecoder(audio, true);
     const long rate = decoder->Format().Rate;
-    const std::uint64_t start = StartFrame(*decoder, request);
+    // Asked once: a decoder that cannot tell it at once reads the whole file to find it.
+    const std::optional<std::uint64_t> length = decoder->Length();
+    const std::uint64_t start = StartFrame(length, rate, request);
     std::uint64_t frames = FramesOf(request.LengthMs, rate);
-    if (const std::optional<std::uint64_t> length = decoder->Length(); length)
+    if (length)
         frames = std::min(frames, *length > start ? *length - start : 0);
     if (start > 0)
         decoder->Seek(start);

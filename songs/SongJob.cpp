@@ -96,13 +96,9 @@ public:
     std::optional<std::string> PreviewKeyOf(const std::string& name)
     {
         const std::string path = _Folder + "/" + name;
-        std::optional<std::string> key;
-        if (_Files.StampOf(path))
-            FailureOf([&] {
-                StreamByteSource bytes(_Files.OpenSeekable(path));
-                key = Audio::PreviewKeyOf(bytes);
-            });
-        return key;
+        if (!_Files.StampOf(path))
+            return std::nullopt;
+        return PreviewKeyIn([&] { return std::make_unique<StreamByteSource>(_Files.OpenSeekable(path)); });
     }
     bool Stamped(const std::string& name, const FileSystem::Stamp& stamp)
     {

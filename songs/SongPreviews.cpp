@@ -5,7 +5,6 @@
 
 #include "audio/PreviewClip.h"
 
-#include <optional>
 
 namespace Tapscribe::Songs {
 
@@ -41,9 +40,14 @@ bool SongPreviews::_Free(const std::string& name)
     const auto found = _Index.ByFoldedName.find(FoldedName(name));
     if (found == _Index.ByFoldedName.end())
         return true;
+    return PreviewKeyIn([&] { return _Source.OpenBytes(found->second); }).has_value();
+}
+
+std::optional<std::string> PreviewKeyIn(const std::function<std::unique_ptr<Audio::ByteSource>()>& open)
+{
     std::optional<std::string> key;
-    FailureOf([&] { key = Audio::PreviewKeyOf(*_Source.OpenBytes(found->second)); });
-    return key.has_value();
+    FailureOf([&] { key = Audio::PreviewKeyOf(*open()); });
+    return key;
 }
 
 std::string PreviewName(std::size_t number)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "audio/ByteSource.h"
 #include "songs/SongPlan.h"
 #include "songs/SongSources.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +49,10 @@ private:
 
 // The name of a song's preview by number, from 1: "preview.ogg", "preview2.ogg", ...
 std::string PreviewName(std::size_t number);
+
+// The key of the preview whose bytes open gives; none for any other file, or one that cannot
+// be read.
+std::optional<std::string> PreviewKeyIn(const std::function<std::unique_ptr<Audio::ByteSource>()>& open);
 
 // What a preview made of an audio file at a time is made of, as the preview keeps it: a file
 // whose key is this is left as it is.
