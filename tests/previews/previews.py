@@ -21,13 +21,16 @@ from dataclasses import dataclass
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from sounds import (LAME_DELAY, MP3_ENCODINGS, chirp, encode as encode_lossy, envelope_peak,  # noqa: E402
+                    first_frame, osu_lag, write_wav)
+
 CLIP_S = 15.0
 FADE_S = 0.5
 START_SHARE = 0.4
-LAME_DELAY = 576  # LAME's encoder delay: the tags must say it, or the ground truth means nothing
-DECODER_DELAY = 529  # what any MP3 decoder adds ahead of the first sample
 TONE_HZ = 250  # a whole number of periods in every 40 ms window at every rate below
 TONE_LEVEL = 0.2
+MARKER_LOW_HZ = 1000  # a marker is a chirp from here to 5 kHz, well above the tone
 # Where markers sit, in s from the clip's start: before the clip and after its end they must not
 # be heard. Clear of the fades, so that each is heard at its full level.
 MARKERS_S = (-1.5, 0.8, 6.37, 13.9, 15.6)
@@ -58,7 +61,7 @@ class Track:
     def osu_lag(self):
         """Samples by which osu! sounds the source late: none for a LAME tag, which says what to
         drop; without one both delays are heard."""
-        return LAME_DELAY + DECODER_DELAY if self.encoding == "notag" else 0
+        return osu_lag(self.encoding)
 
     def start(self, preview_time):
         """The clip's first frame, as osu! plays the track from the preview time."""
@@ -120,27 +123,11 @@ def map_name(song, index):
 # Making the songs
 
 
-def marker_shape(rate):
-    """A 10 ms chirp, 1 kHz to 5 kHz, well above the tone: its correlation has one sharp peak."""
-    t = np.arange(int(rate * 0.010)) / rate
-    phase = 2 * np.pi * (1000 * t + (5000 - 1000) / (2 * 0.010) * t * t)
-    return 0.5 * np.sin(phase) * np.hanning(len(t))
-
-
-def write_wav(path, samples, rate, channels):
-    pcm = np.round(np.clip(samples, -1, 1) * 32767).astype("<i2")
-    with wave.open(path, "wb") as out:
-        out.setnchannels(channels)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(np.repeat(pcm, channels).tobytes())
-
-
 def source_samples(track):
     """The tone throughout, and the markers placed as osu! sounds them from the preview time."""
     n = int(round(track.seconds * track.rate))
     samples = TONE_LEVEL * np.sin(2 * np.pi * TONE_HZ * np.arange(n) / track.rate)
-    shape = marker_shape(track.rate)
+    shape = chirp(track.rate, MARKER_LOW_HZ)
     start = track.start(track.preview_time)
     for s in track.markers:
         at = start + int(round(s * track.rate)) - track.osu_lag
@@ -149,36 +136,13 @@ def source_samples(track):
     return samples
 
 
-def first_frame(data):
-    """(sample rate, tag name or None, encoder name, encoder delay) of an MP3's first frame."""
-    pos = 0
-    if data[:3] == b"ID3":
-        pos = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
-    assert data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0, "no MP3 frame where expected"
-    version = (data[pos + 1] >> 3) & 3
-    rates = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}
-    rate = rates[version][(data[pos + 2] >> 2) & 3]
-    mono = data[pos + 3] >> 6 == 3
-    side_info = (17 if mono else 32) if version == 3 else (9 if mono else 17)
-    tag = pos + 4 + side_info
-    if data[tag:tag + 4] not in (b"Xing", b"Info"):
-        return rate, None, "", None
-    name = data[tag + 120:tag + 129].rstrip(b"\0").decode("latin-1")
-    delay = (data[tag + 141] << 4) | (data[tag + 142] >> 4)
-    return rate, data[tag:tag + 4].decode(), name, delay
-
-
 def encode(track, wav, out):
-    commands = {
-        "cbr": ["lame", "--quiet", "--cbr", "-b", "128", wav, out],
-        "vbr": ["lame", "--quiet", "-V", "2", wav, out],
-        "notag": ["lame", "--quiet", "-t", "--cbr", "-b", "128", wav, out],
-        "ogg": ["oggenc", "--quiet", "-q", "5", "-o", out, wav],
-        "wav": ["sox", wav, out],
-        "wavf": ["sox", wav, "-e", "floating-point", "-b", "32", out],
-    }
-    subprocess.run(commands[track.encoding], check=True)
-    if track.encoding in ("cbr", "vbr", "notag"):
+    sox = {"wav": ["sox", wav, out], "wavf": ["sox", wav, "-e", "floating-point", "-b", "32", out]}
+    if track.encoding in sox:
+        subprocess.run(sox[track.encoding], check=True)
+    else:
+        encode_lossy(track.encoding, wav, out)
+    if track.encoding in MP3_ENCODINGS:
         with open(out, "rb") as f:
             rate, tag, name, delay = first_frame(f.read(4096))
         expected = {"cbr": "Info", "vbr": "Xing", "notag": None}[track.encoding]
@@ -277,7 +241,7 @@ def band(samples, low=None, high=None, rate=44100):
 def marker_times(samples, rate):
     """Each marker's start in s: the peaks of the (tone-free) signal's correlation with the
     marker, each at least a third as strong as a marker at full level."""
-    shape = marker_shape(rate)
+    shape = chirp(rate, MARKER_LOW_HZ)
     n = 1 << int(np.ceil(np.log2(len(samples) + len(shape))))
     correlation = np.fft.irfft(np.fft.rfft(band(samples, low=600, rate=rate), n) * np.conj(np.fft.rfft(shape, n)),
                                n)[:len(samples)]
@@ -290,22 +254,6 @@ def marker_times(samples, rate):
         peaks.append(envelope_peak(correlation, k, rate) / rate)
         strength[max(k - guard, 0):k + guard] = 0
     return sorted(peaks)
-
-
-def envelope_peak(correlation, k, rate):
-    """The top of the correlation's envelope near sample k, to a fraction of a sample."""
-    start = max(k - int(0.005 * rate), 0)
-    piece = correlation[start:k + int(0.005 * rate)]
-    m = len(piece)
-    weights = np.zeros(m)
-    weights[0] = 1
-    weights[1:(m + 1) // 2] = 2
-    if m % 2 == 0:
-        weights[m // 2] = 1
-    envelope = np.abs(np.fft.ifft(np.fft.fft(piece) * weights))
-    j = int(np.argmax(envelope[1:-1])) + 1
-    a, b, c = envelope[j - 1:j + 2]
-    return start + j + 0.5 * (a - c) / (a - 2 * b + c)
 
 
 def fade_levels(samples, rate):
@@ -354,7 +302,7 @@ def check_clip(root, label, folder, song, index, track, scratch):
     if abs(len(samples) - expected_frames) > 1:
         problems.append(f"{len(samples)} frames, expected {expected_frames}")
     heard = marker_times(samples, rate)
-    shape = len(marker_shape(track.rate))
+    shape = len(chirp(track.rate, MARKER_LOW_HZ))
     # The markers sit where the map's first PreviewTime put them: a retimed map moves them in
     # the clip. One is heard when the whole of it lies within the clip, clear of the fades.
     placed = track.start(track.preview_time)

@@ -19,13 +19,16 @@ from dataclasses import dataclass
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from sounds import (LAME_DELAY, chirp, encode as encode_lossy, envelope_peak, first_frame, osu_lag,  # noqa: E402
+                    write_wav)
+
 TOLERANCE_MS = 1.0
 # Times that osu! sounds the clicks at: whole multiples of 20 ms, so that every rate below puts
 # them on a whole sample, and unevenly spaced, so that no click is mistaken for its neighbour.
 CLICK_MS = [1000, 1720, 2380, 3120, 3800, 4540]
 SONG_SECONDS = 5.5
-LAME_DELAY = 576  # LAME's encoder delay; checked against every tag it writes
-DECODER_DELAY = 529  # what any MP3 decoder adds ahead of the first sample
+CLICK_LOW_HZ = 500  # a click is a chirp from here to 5 kHz
 V4_LATE_MS = 24  # osu! plays a beatmap of format v4 and below this much later
 
 
@@ -48,7 +51,7 @@ class Song:
     @property
     def osu_lag(self):
         """Samples by which osu! sounds the source late: gapless for a LAME tag, not without."""
-        return LAME_DELAY + DECODER_DELAY if self.encoding == "notag" else 0
+        return osu_lag(self.encoding)
 
 
 SONGS = [
@@ -75,30 +78,13 @@ SONGS = [
 OUTPUTS = [("folder", "out/folders"), ("osz", "out/osz"), ("in place", "inplace")]
 
 
-def click_shape(rate):
-    """A 10 ms chirp, 500 Hz to 5 kHz: its correlation has one sharp peak, and every encoder
-    here keeps that band."""
-    t = np.arange(int(rate * 0.010)) / rate
-    phase = 2 * np.pi * (500 * t + (5000 - 500) / (2 * 0.010) * t * t)
-    return 0.5 * np.sin(phase) * np.hanning(len(t))
-
-
 # Making the songs
-
-
-def write_wav(path, samples, rate, channels):
-    pcm = np.round(np.clip(samples, -1, 1) * 32767).astype("<i2")
-    with wave.open(path, "wb") as out:
-        out.setnchannels(channels)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(np.repeat(pcm, channels).tobytes())
 
 
 def source_wav(song, path):
     """Clicks placed so that osu! sounds each at its CLICK_MS time."""
     samples = np.zeros(int(SONG_SECONDS * song.rate))
-    shape = click_shape(song.rate)
+    shape = chirp(song.rate, CLICK_LOW_HZ)
     for ms in CLICK_MS:
         start = ms * song.rate // 1000 - song.osu_lag
         samples[start:start + len(shape)] += shape
@@ -106,35 +92,10 @@ def source_wav(song, path):
 
 
 def encode(song, wav, out):
-    commands = {
-        "cbr": ["lame", "--quiet", "--cbr", "-b", "128", wav, out],
-        "vbr": ["lame", "--quiet", "-V", "2", wav, out],
-        "notag": ["lame", "--quiet", "-t", "--cbr", "-b", "128", wav, out],
-        "ogg": ["oggenc", "--quiet", "-q", "5", "-o", out, wav],
-    }
     if song.encoding == "wav":
         shutil.copyfile(wav, out)
     else:
-        subprocess.run(commands[song.encoding], check=True)
-
-
-def first_frame(data):
-    """(sample rate, tag name or None, encoder name, encoder delay) of an MP3's first frame."""
-    pos = 0
-    if data[:3] == b"ID3":
-        pos = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
-    assert data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0, "no MP3 frame where expected"
-    version = (data[pos + 1] >> 3) & 3  # 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    rates = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}
-    rate = rates[version][(data[pos + 2] >> 2) & 3]
-    mono = data[pos + 3] >> 6 == 3
-    side_info = (17 if mono else 32) if version == 3 else (9 if mono else 17)
-    tag = pos + 4 + side_info
-    if data[tag:tag + 4] not in (b"Xing", b"Info"):
-        return rate, None, "", None
-    name = data[tag + 120:tag + 129].rstrip(b"\0").decode("latin-1")
-    delay = (data[tag + 141] << 4) | (data[tag + 142] >> 4)
-    return rate, data[tag:tag + 4].decode(), name, delay
+        encode_lossy(song.encoding, wav, out)
 
 
 def check_encoding(song, path):
@@ -258,7 +219,7 @@ def jlayer_clicks(paths, raws, classpath):
 
 def click_times(samples, rate):
     """Each click's start in ms: the peaks of the signal's correlation with the click."""
-    shape = click_shape(rate)
+    shape = chirp(rate, CLICK_LOW_HZ)
     n = 1 << int(np.ceil(np.log2(len(samples) + len(shape))))
     correlation = np.fft.irfft(np.fft.rfft(samples, n) * np.conj(np.fft.rfft(shape, n)), n)[:len(samples)]
     strength = np.abs(correlation)
@@ -270,23 +231,6 @@ def click_times(samples, rate):
         peaks.append(envelope_peak(correlation, k, rate))
         strength[max(k - guard, 0):k + guard] = 0
     return sorted(p * 1000 / rate for p in peaks)
-
-
-def envelope_peak(correlation, k, rate):
-    """The top of the correlation's envelope near sample k, to a fraction of a sample: the
-    largest swing alone may be a neighbouring cycle of the chirp."""
-    start = max(k - int(0.005 * rate), 0)
-    piece = correlation[start:k + int(0.005 * rate)]
-    m = len(piece)
-    weights = np.zeros(m)  # the analytic signal, whose magnitude is the envelope
-    weights[0] = 1
-    weights[1:(m + 1) // 2] = 2
-    if m % 2 == 0:
-        weights[m // 2] = 1
-    envelope = np.abs(np.fft.ifft(np.fft.fft(piece) * weights))
-    j = int(np.argmax(envelope[1:-1])) + 1
-    a, b, c = envelope[j - 1:j + 2]
-    return start + j + 0.5 * (a - c) / (a - 2 * b + c)
 
 
 def decoding(decoder):
