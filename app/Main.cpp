@@ -5,6 +5,29 @@
 
 #ifdef TAPSCRIBE_MIMALLOC
 #include <mimalloc.h>
+
+#include <new>
+
+// mimalloc's own operator new is C, which cannot raise bad_alloc: when memory runs out (under
+// an address-space limit, as batch systems set one) it aborts the process, leaving every
+// temporary file behind. These raise it, as the C++ library's do, so that the song or the run
+// that ran out fails with its line. What they return is freed by mimalloc's operator delete.
+void* operator new(std::size_t size)
+{
+    for (;;) {
+        if (void* memory = mi_malloc(size))
+            return memory;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 #endif
 
 namespace {

@@ -26,19 +26,21 @@ OutputFile::OutputFile(std::string path, Content content, Links links)
         break;
     }
     // The replacement keeps the permissions of the file it replaces.
+    const TemporaryFiles::Making making;
     _Descriptor = Platform::CreateTemporaryBeside(_Target, _Temporary, content == Content::Binary);
     if (_Descriptor < 0)
         throw TscException("Could not open file at " + _Path);
     _Ticket = TemporaryFiles::Remember(_Temporary, _Descriptor);
 }
 
+// Forgotten only once removed: a signal in between still finds it.
 OutputFile::~OutputFile()
 {
-    _ForgetTemporary();
     if (_Descriptor >= 0)
         Platform::Close(_Descriptor);
     if (!_Temporary.empty())
         Platform::Remove(_Temporary);
+    _ForgetTemporary();
 }
 
 void OutputFile::Write(std::string_view chunk)

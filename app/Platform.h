@@ -17,6 +17,12 @@ namespace Tapscribe::Platform {
 // run's temporary files (app/TemporaryFiles.h) before the process ends as the signal ends it.
 void PrepareProcess();
 
+// Holds SIGINT and SIGTERM back from the calling thread while it makes a temporary file, so
+// that their handler never runs in the middle of that on this thread; one that came meanwhile
+// is handled on release. Nothing on Windows, whose handler runs on a thread of its own.
+void HoldInterrupts();
+void ReleaseInterrupts();
+
 // Closes the descriptor and removes the file, from a signal's handler: system calls only.
 void RemoveInterrupted(const char* path, int descriptor) noexcept;
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +37,13 @@ mode_t NewFileMode()
 
 namespace {
 
-// The handler runs once; the signal, left pending, then ends the process as it would have.
+// Both signals are held back while the handler runs on its thread, and a second one on another
+// thread waits in RemoveAll until the files are gone. Then the signal, raised again with its
+// default action and pending until the handler returns, ends the process as it would have.
 void OnInterrupt(int signal)
 {
     TemporaryFiles::RemoveAll();
+    std::signal(signal, SIG_DFL);
     raise(signal);
 }
 
@@ -51,14 +55,38 @@ void PrepareProcess()
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction interrupt {};
     interrupt.sa_handler = OnInterrupt;
-    interrupt.sa_flags = SA_RESETHAND;
     sigemptyset(&interrupt.sa_mask);
+    sigaddset(&interrupt.sa_mask, SIGINT);
+    sigaddset(&interrupt.sa_mask, SIGTERM);
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction previous {};
         // A signal that the shell ignores (a job started in the background) stays ignored.
         if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
             sigaction(signal, &interrupt, nullptr);
     }
+}
+
+namespace {
+
+void MaskInterrupts(int how)
+{
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(how, &interrupts, nullptr);
+}
+
+} // namespace
+
+void HoldInterrupts()
+{
+    MaskInterrupts(SIG_BLOCK);
+}
+
+void ReleaseInterrupts()
+{
+    MaskInterrupts(SIG_UNBLOCK);
 }
 
 void RemoveInterrupted(const char* path, int) noexcept

@@ -122,6 +122,14 @@ BOOL WINAPI OnInterrupt(DWORD)
 
 } // namespace
 
+void HoldInterrupts()
+{
+}
+
+void ReleaseInterrupts()
+{
+}
+
 // An open file cannot be removed on Windows: it is closed first.
 void RemoveInterrupted(const char* path, int descriptor) noexcept
 {

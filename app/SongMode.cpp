@@ -74,6 +74,14 @@ public:
             std::cerr << line << '\n';
     }
 
+    void JobsShort(std::size_t started, std::size_t asked, const std::string& reason) override
+    {
+        _ClearProgress();
+        std::cerr << "tapscribe: [Warning] "
+                  << (started == 0 ? "no job could start" : "only " + std::to_string(started) + " of " + std::to_string(asked) + " jobs could start")
+                  << ": " << reason << (started == 0 ? "; the songs run one at a time" : "") << '\n';
+    }
+
     int Finish()
     {
         _ClearProgress();

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace Tapscribe::TemporaryFiles {
 
@@ -26,9 +28,45 @@ struct Place {
 
 std::array<Place, Places> places;
 
+// Temporary files being made but not yet remembered, and whether a signal has come.
+std::atomic<int> making{0};
+std::atomic<bool> stopping{false};
+std::atomic<bool> removed{false};
+
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// A file takes microseconds to make; a system call that hangs (a lost network drive) must not
+// keep the process from ending, so the waits are bounded.
+constexpr int Waits = 1 << 20;
+
+template <typename Condition>
+void WaitUntil(const Condition& condition) noexcept
+{
+    for (int wait = 0; wait < Waits && !condition(); ++wait)
+        std::this_thread::yield();
+}
 
 } // namespace
+
+Making::Making()
+{
+    Platform::HoldInterrupts();
+    making.fetch_add(1);
+    if (!stopping.load())
+        return;
+    making.fetch_sub(1);
+    Platform::ReleaseInterrupts();
+    // The process is ending: nothing new is made that the handler would miss.
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+Making::~Making()
+{
+    making.fetch_sub(1);
+    Platform::ReleaseInterrupts();
+}
 
 std::optional<std::size_t> Remember(const std::string& path, int descriptor)
 {
@@ -53,9 +91,15 @@ void Forget(std::size_t ticket)
 
 void RemoveAll() noexcept
 {
+    if (stopping.exchange(true)) {
+        WaitUntil([] { return removed.load(); });
+        return;
+    }
+    WaitUntil([] { return making.load() == 0; });
     for (Place& place : places)
         if (place.State.load() == Armed)
             Platform::RemoveInterrupted(place.Path.data(), place.Descriptor);
+    removed.store(true);
 }
 
 } // namespace Tapscribe::TemporaryFiles

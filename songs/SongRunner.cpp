@@ -3,7 +3,10 @@
 #include "songs/SongJob.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -22,20 +25,42 @@ public:
             _Counts.Maps += task.Maps;
     }
 
-    void Work()
+    // Runs songs until none is left. What escapes a song (memory that ran out even for its
+    // report) stops the run: no song is handed out after it, and Rethrow raises it once every
+    // job has ended, its files removed as it unwound.
+    void Work() noexcept
     {
-        for (;;) {
-            std::size_t next = 0;
-            {
-                const std::lock_guard lock(_Mutex);
-                if (_Next == _Tasks.size())
-                    return;
-                next = _Next++;
+        try {
+            for (;;) {
+                std::size_t next = 0;
+                {
+                    const std::lock_guard lock(_Mutex);
+                    if (_Next == _Tasks.size() || _Stopped)
+                        return;
+                    next = _Next++;
+                }
+                Progress progress(*this);
+                SongReport report = RunSong(_Tasks[next], _Environment, progress);
+                _Finish(next, std::move(report));
             }
-            Progress progress(*this);
-            SongReport report = RunSong(_Tasks[next], _Environment, progress);
-            _Finish(next, std::move(report));
+        } catch (...) {
+            const std::lock_guard lock(_Mutex);
+            if (!_Stopped)
+                _Stopped = std::current_exception();
         }
+    }
+
+    void Rethrow() const
+    {
+        if (_Stopped)
+            std::rethrow_exception(_Stopped);
+    }
+
+    // Told to the observer as calls of the jobs are, never at once with them.
+    void JobsShort(std::size_t started, std::size_t asked, const std::string& reason)
+    {
+        const std::lock_guard lock(_Mutex);
+        _Observer.JobsShort(started, asked, reason);
     }
 
 private:
@@ -80,6 +105,7 @@ private:
     RunObserver& _Observer;
     std::mutex _Mutex;
     std::size_t _Next = 0;
+    std::exception_ptr _Stopped;
     std::size_t _Reported = 0;
     std::vector<std::optional<SongReport>> _Finished;
     RunProgress _Counts;
@@ -103,6 +129,7 @@ public:
     {
         _Threads.emplace_back(std::move(function));
     }
+    std::size_t Count() const { return _Threads.size(); }
 
 private:
     std::vector<std::thread> _Threads;
@@ -117,11 +144,23 @@ void RunSongs(const std::vector<SongTask>& tasks, const SongEnvironment& environ
     jobs = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(tasks.size(), 1));
     if (jobs == 1) {
         run.Work();
+        run.Rethrow();
         return;
     }
-    JoinedThreads workers(jobs);
-    for (std::size_t job = 0; job < jobs; ++job)
-        workers.Start([&run] { run.Work(); });
+    {
+        JoinedThreads workers(jobs);
+        // A thread that cannot start (a process or memory limit) leaves the songs to those that
+        // did, or to this one when none did.
+        try {
+            for (std::size_t job = 0; job < jobs; ++job)
+                workers.Start([&run] { run.Work(); });
+        } catch (const std::system_error& error) {
+            run.JobsShort(workers.Count(), jobs, error.what());
+            if (workers.Count() == 0)
+                run.Work();
+        }
+    }
+    run.Rethrow();
 }
 
 } // namespace Tapscribe::Songs
