@@ -1,102 +1,119 @@
 #include "audio/WavDecoder.h"
 
-#include "audio/AudioException.h"
-
-#include <sndfile.h>
-
-#include <cstdio>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace Audio {
 
 namespace {
 
-SourceCalls& CallsOf(void* handle)
+// The sample's bytes as one unsigned number, in the file's byte order.
+std::uint64_t Unsigned(const unsigned char* bytes, int size, bool big)
 {
-    return *static_cast<SourceCalls*>(handle);
+    std::uint64_t value = 0;
+    for (int index = 0; index < size; ++index)
+        value = value << 8 | bytes[big ? index : size - 1 - index];
+    return value;
 }
 
-sf_count_t SizeOf(void* handle)
+// G.711, as its tables give it: sign, a 3-bit segment, a 4-bit step.
+int FromALaw(unsigned char code)
 {
-    return CallsOf(handle).Size();
+    code ^= 0x55;
+    int value = (code & 0x0F) << 4;
+    const int segment = (code & 0x70) >> 4;
+    value += segment == 0 ? 8 : 0x108;
+    if (segment > 1)
+        value <<= segment - 1;
+    return (code & 0x80) ? value : -value;
 }
 
-sf_count_t SeekBytes(sf_count_t offset, int whence, void* handle)
+int FromMuLaw(unsigned char code)
 {
-    return CallsOf(handle).Seek(offset, whence);
+    code = static_cast<unsigned char>(~code);
+    const int value = (((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4);
+    return (code & 0x80) ? 0x84 - value : value - 0x84;
 }
 
-sf_count_t ReadBytes(void* buffer, sf_count_t count, void* handle)
+float SampleOf(const unsigned char* bytes, const WavLayout& layout)
 {
-    const long long read = CallsOf(handle).Read(buffer, static_cast<std::size_t>(count));
-    return read < 0 ? 0 : read;
-}
-
-sf_count_t WriteNothing(const void*, sf_count_t, void*)
-{
+    constexpr float FromInt32 = 1.0F / 2147483648.0F;
+    constexpr float FromInt16 = 1.0F / 32768.0F;
+    const std::uint64_t value = Unsigned(bytes, layout.SampleBytes, layout.BigEndian);
+    switch (layout.Encoding) {
+    case WavEncoding::Unsigned8:
+        return static_cast<float>(static_cast<int>(value) - 128) * (1.0F / 128.0F);
+    case WavEncoding::Signed:
+        // Left-justified into 32 bits: 16-bit x gives x / 32768, 24- and 32-bit x / 2^31 of it.
+        return static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value << (32 - 8 * layout.SampleBytes)))) * FromInt32;
+    case WavEncoding::Float:
+        return layout.SampleBytes == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(value))
+                                       : static_cast<float>(std::bit_cast<double>(value));
+    case WavEncoding::ALaw:
+        return static_cast<float>(FromALaw(bytes[0])) * FromInt16;
+    case WavEncoding::MuLaw:
+        return static_cast<float>(FromMuLaw(bytes[0])) * FromInt16;
+    }
     return 0;
-}
-
-sf_count_t TellBytes(void* handle)
-{
-    return CallsOf(handle).Tell();
 }
 
 } // namespace
 
-WavDecoder::WavDecoder(ByteSource& bytes, bool mono) : _Calls(bytes), _Mono(mono)
+WavDecoder::WavDecoder(ByteSource& bytes, bool mono) : _Bytes(bytes), _Layout(ReadWavLayout(bytes)), _Mono(mono)
 {
-    SF_VIRTUAL_IO io{SizeOf, SeekBytes, ReadBytes, WriteNothing, TellBytes};
-    SF_INFO info{};
-    _File = sf_open_virtual(&io, SFM_READ, &info, &_Calls);
-    if (!_File) {
-        _Calls.RethrowFailure();
-        throw AudioException("not a WAV file it can read");
-    }
-    _Format.Rate = info.samplerate;
-    _SourceChannels = info.channels;
-    _Format.Channels = mono ? 1 : info.channels;
-    _Frames = info.frames < 0 ? 0 : static_cast<std::uint64_t>(info.frames);
-    if (_Format.Rate <= 0 || _SourceChannels <= 0) {
-        sf_close(_File);
-        throw AudioException("not a WAV file it can read");
-    }
-}
-
-WavDecoder::~WavDecoder()
-{
-    sf_close(_File);
+    _Format.Rate = _Layout.Rate;
+    _Format.Channels = mono ? 1 : _Layout.Channels;
+    _Bytes.Seek(_Layout.DataStart);
 }
 
 std::optional<std::uint64_t> WavDecoder::Length()
 {
-    return _Frames;
+    return _Layout.Frames;
 }
 
 void WavDecoder::Seek(std::uint64_t frame)
 {
-    const sf_count_t result = sf_seek(_File, static_cast<sf_count_t>(frame), SEEK_SET);
-    _Calls.RethrowFailure();
-    if (result < 0)
-        throw AudioException("cannot seek in the WAV file");
+    _Frame = std::min(frame, _Layout.Frames);
+    _Bytes.Seek(_Layout.DataStart + _Frame * _Layout.FrameBytes());
+}
+
+// Up to frames frames of the file's bytes into _Raw; fewer where the file ends.
+std::size_t WavDecoder::_ReadFrames(std::size_t frames)
+{
+    const std::size_t frameBytes = static_cast<std::size_t>(_Layout.FrameBytes());
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(frames, _Layout.Frames - _Frame)) * frameBytes;
+    _Raw.resize(wanted);
+    std::size_t read = 0;
+    while (read < wanted) {
+        const std::size_t piece = _Bytes.Read(_Raw.data() + read, wanted - read);
+        if (piece == 0)
+            break;
+        read += piece;
+    }
+    _Frame += read / frameBytes;
+    return read / frameBytes;
 }
 
 std::size_t WavDecoder::Read(float* samples, std::size_t frames)
 {
-    if (!_Mono) {
-        const sf_count_t read = sf_readf_float(_File, samples, static_cast<sf_count_t>(frames));
-        _Calls.RethrowFailure();
-        return read < 0 ? 0 : static_cast<std::size_t>(read);
+    const std::size_t count = _ReadFrames(frames);
+    const auto channels = static_cast<std::size_t>(_Layout.Channels);
+    float* out = samples;
+    if (_Mono) {
+        _Unmixed.resize(count * channels);
+        out = _Unmixed.data();
     }
-    _Mixed.resize(frames * static_cast<std::size_t>(_SourceChannels));
-    const sf_count_t read = sf_readf_float(_File, _Mixed.data(), static_cast<sf_count_t>(frames));
-    _Calls.RethrowFailure();
-    const auto count = read < 0 ? std::size_t{0} : static_cast<std::size_t>(read);
-    for (std::size_t frame = 0; frame < count; ++frame) {
-        float sum = 0;
-        for (int channel = 0; channel < _SourceChannels; ++channel)
-            sum += _Mixed[frame * static_cast<std::size_t>(_SourceChannels) + static_cast<std::size_t>(channel)];
-        samples[frame] = sum / static_cast<float>(_SourceChannels);
-    }
+    const auto* raw = reinterpret_cast<const unsigned char*>(_Raw.data());
+    for (std::size_t sample = 0; sample < count * channels; ++sample)
+        out[sample] = SampleOf(raw + sample * static_cast<std::size_t>(_Layout.SampleBytes), _Layout);
+    if (_Mono)
+        for (std::size_t frame = 0; frame < count; ++frame) {
+            float sum = 0;
+            for (std::size_t channel = 0; channel < channels; ++channel)
+                sum += _Unmixed[frame * channels + channel];
+            samples[frame] = sum / static_cast<float>(channels);
+        }
     return count;
 }
 

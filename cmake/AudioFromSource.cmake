@@ -1,6 +1,6 @@
-# libogg, libvorbis (with libvorbisenc and libvorbisfile), libmpg123 and libsndfile built from
-# Debian's source packages, for a target that has no package of them (Windows, WebAssembly): one
-# folder each under TAPSCRIBE_AUDIO_SOURCES (libogg, libvorbis, mpg123, libsndfile), as
+# libogg, libvorbis (with libvorbisenc and libvorbisfile) and libmpg123 built from Debian's source
+# packages, for a target that has no package of them (Windows, WebAssembly): one folder each
+# under TAPSCRIBE_AUDIO_SOURCES (libogg, libvorbis, mpg123), as
 # scripts/debian-sources.sh fetches them. Gives tapscribe_audio_libs the headers where the
 # packages put them and links the static libraries.
 #
@@ -32,8 +32,8 @@ function(tapscribe_audio_checks)
   endforeach()
 endfunction()
 
-# The width of TYPE, 4 or 8 bytes, into VARIABLE, and into VARIABLE_CODE the line that
-# libsndfile's template takes. Found by compiling alone: emscripten's check_type_size runs a
+# The width of TYPE, 4 or 8 bytes, into VARIABLE, and into VARIABLE_CODE as a #define line, for
+# the templates that take one. Found by compiling alone: emscripten's check_type_size runs a
 # program under node, which fails with some versions of node.
 function(tapscribe_audio_sizeof type variable)
   foreach(size 4 8)
@@ -162,50 +162,7 @@ function(tapscribe_audio_mpg123 source)
   endif()
 endfunction()
 
-# libsndfile without the external libraries (no FLAC, Ogg, Opus or MPEG inside it): the formats
-# it decodes itself, WAV among them, the rest of its sources built as its CMake file lists them.
-function(tapscribe_audio_sndfile source)
-  file(STRINGS ${source}/CMakeLists.txt project REGEX "^project *\\(libsndfile")
-  string(REGEX REPLACE ".*VERSION ([0-9.]+).*" "\\1" PROJECT_VERSION "${project}")
-  set(PACKAGE_NAME libsndfile)
-  set(CPACK_PACKAGE_VERSION_FULL ${PROJECT_VERSION})
-  set(COMPILER_IS_GCC 1)
-  set(INLINE_CODE "/* #undef inline */")
-  if(CMAKE_C_BYTE_ORDER STREQUAL BIG_ENDIAN)
-    set(CPU_IS_BIG_ENDIAN 1)
-    set(WORDS_BIGENDIAN 1)
-  else()
-    set(CPU_IS_LITTLE_ENDIAN 1)
-  endif()
-  check_symbol_exists(S_IRGRP sys/stat.h HAVE_DECL_S_IRGRP)
-  tapscribe_audio_sizeof(off_t SIZEOF_OFF_T)
-  if(WIN32)
-    set(OS_IS_WIN32 1)
-    set(USE_WINDOWS_API 1)
-  endif()
-  set(config ${CMAKE_CURRENT_BINARY_DIR}/sndfile-config)
-  configure_file(${source}/src/config.h.cmake ${config}/config.h @ONLY)
-
-  file(GLOB sources ${source}/src/*.c ${source}/src/GSM610/*.c ${source}/src/G72x/*.c ${source}/src/ALAC/*.c)
-  # Not in the library: its tests, and new.c, which nothing includes.
-  list(FILTER sources EXCLUDE REGEX "/(test_[a-z0-9_]*|g72x_test|new)\\.c$")
-  if(NOT WIN32)
-    list(FILTER sources EXCLUDE REGEX "/windows\\.c$")
-  endif()
-  tapscribe_audio_library(sndfile ${sources})
-  target_include_directories(sndfile SYSTEM PUBLIC ${source}/include)
-  target_include_directories(sndfile PRIVATE ${config} ${source}/src)
-  if(MINGW)
-    # As its CMake file sets it: C99's printf formats.
-    target_compile_definitions(sndfile PRIVATE __USE_MINGW_ANSI_STDIO=1)
-  endif()
-  if(NOT WIN32)
-    target_link_libraries(sndfile PUBLIC m)
-  endif()
-endfunction()
-
-foreach(proof libogg/src/framing.c libvorbis/lib/vorbisenc.c mpg123/src/libmpg123/mpg123.h.in
-    libsndfile/src/sndfile.c)
+foreach(proof libogg/src/framing.c libvorbis/lib/vorbisenc.c mpg123/src/libmpg123/mpg123.h.in)
   if(NOT EXISTS ${TAPSCRIBE_AUDIO_SOURCES}/${proof})
     message(FATAL_ERROR "TAPSCRIBE_AUDIO_SOURCES: no ${proof} in ${TAPSCRIBE_AUDIO_SOURCES}")
   endif()
@@ -215,8 +172,7 @@ tapscribe_audio_checks()
 tapscribe_audio_ogg(${TAPSCRIBE_AUDIO_SOURCES}/libogg)
 tapscribe_audio_vorbis(${TAPSCRIBE_AUDIO_SOURCES}/libvorbis)
 tapscribe_audio_mpg123(${TAPSCRIBE_AUDIO_SOURCES}/mpg123)
-tapscribe_audio_sndfile(${TAPSCRIBE_AUDIO_SOURCES}/libsndfile)
 
-target_link_libraries(tapscribe_audio_libs INTERFACE mpg123 sndfile vorbisfile vorbisenc vorbis ogg)
+target_link_libraries(tapscribe_audio_libs INTERFACE mpg123 vorbisfile vorbisenc vorbis ogg)
 unset(TAPSCRIBE_AUDIO_INCLUDE)
 unset(proof)

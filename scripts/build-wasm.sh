@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds tapscribe for WebAssembly with Debian's emscripten: the libraries, and tapscribe.js
 # (with tapscribe.wasm), which node runs as the command line over the machine's files.
-# Boost.Program_options, zlib with minizip, libogg, libvorbis, libmpg123 and libsndfile are built
-# from Debian's source packages, as for Windows. Installs, with apt-get, whatever it needs and this
+# Boost.Program_options, zlib with minizip, libogg, libvorbis and libmpg123 are built from
+# Debian's source packages, as for Windows. Installs, with apt-get, whatever it needs and this
 # machine lacks, and says so.
 #
 #   scripts/build-wasm.sh [--build DIR]

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds tapscribe.exe for 64-bit Windows, here on Debian: cross-compiled with MinGW-w64,
 # Boost.Program_options built from Debian's boost1.74 source package, zlib and minizip from
-# Debian's zlib source package, libogg, libvorbis, libmpg123 and libsndfile from Debian's libogg,
-# libvorbis, mpg123 and libsndfile source packages, everything linked in.
+# Debian's zlib source package, libogg, libvorbis and libmpg123 from Debian's libogg, libvorbis
+# and mpg123 source packages, everything linked in.
 # Installs, with apt-get, whatever it needs and this machine lacks, and says so.
 #
 #   scripts/build-windows.sh [--test] [--linux-program PATH] [--build DIR]

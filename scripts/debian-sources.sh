@@ -3,8 +3,8 @@
 # repository's root.
 #
 #   fetch_library_sources BUILD   Boost into BUILD/boost-source, zlib into BUILD/zlib-source,
-#                                 libogg, libvorbis, mpg123 and libsndfile each into its own
-#                                 folder in BUILD/audio-sources
+#                                 libogg, libvorbis and mpg123 each into its own folder in
+#                                 BUILD/audio-sources
 
 # apt-get source needs a deb-src entry. Where there is none, one is added for each Debian
 # archive that the machine's deb entries name (Debian's own format, or the one-line one).
@@ -56,5 +56,4 @@ fetch_library_sources() { # BUILD
   fetch_source libogg "$1/audio-sources/libogg" src/framing.c
   fetch_source libvorbis "$1/audio-sources/libvorbis" lib/vorbisenc.c
   fetch_source mpg123 "$1/audio-sources/mpg123" src/libmpg123/mpg123.h.in
-  fetch_source libsndfile "$1/audio-sources/libsndfile" src/sndfile.c
 }

@@ -5,7 +5,7 @@
 set -eu
 needed=(g++ make cmake libboost-program-options-dev libmimalloc-dev libgtest-dev nlohmann-json3-dev libminizip-dev zlib1g-dev
   libfast-float-dev libfmt-dev
-  libmpg123-dev libvorbis-dev libogg-dev libsndfile1-dev "$@")
+  libmpg123-dev libvorbis-dev libogg-dev "$@")
 if [ "${1:-}" = --only ]; then
   shift
   needed=("$@")
