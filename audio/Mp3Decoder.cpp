@@ -114,7 +114,7 @@ std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
     return filled / frameBytes;
 }
 
-void Mp3Decoder::_Fail(const char* what) const
+void Mp3Decoder::_Fail(const char* what)
 {
     _Calls.RethrowFailure();
     throw AudioException(what);

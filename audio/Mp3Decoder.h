@@ -23,7 +23,7 @@ public:
     std::size_t Read(float* samples, std::size_t frames) override;
 
 private:
-    [[noreturn]] void _Fail(const char* what) const;
+    [[noreturn]] void _Fail(const char* what);
 
     // Closed and deleted however the decoder goes, a constructor that fails included.
     struct Closer {

@@ -1,6 +1,8 @@
 #include "audio/OggDecoder.h"
 
 #include "audio/AudioException.h"
+#include "audio/OggPages.h"
+#include "audio/VorbisHeaders.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -37,9 +39,19 @@ long TellBytes(void* handle)
 
 const ov_callbacks Callbacks{ReadBytes, SeekBytes, nullptr, TellBytes};
 
+// The first link's end, once its headers pass.
+std::uint64_t CheckedLinkEnd(ByteSource& bytes)
+{
+    const OggLink link = ScanFirstLink(bytes);
+    CheckIdentification(link.Identification);
+    CheckSetup(link.Setup);
+    return link.End;
+}
+
 } // namespace
 
-OggDecoder::OggDecoder(ByteSource& bytes, bool mono) : _Calls(bytes), _File(std::make_unique<File>()), _Mono(mono)
+OggDecoder::OggDecoder(ByteSource& bytes, bool mono)
+    : _Link(bytes, CheckedLinkEnd(bytes)), _Calls(_Link), _File(std::make_unique<File>()), _Mono(mono)
 {
     errno = 0;
     if (ov_open_callbacks(&_Calls, &_File->Vorbis, nullptr, 0, Callbacks) < 0) {

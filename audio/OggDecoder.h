@@ -1,14 +1,16 @@
 #pragma once
 
 #include "audio/AudioDecoder.h"
+#include "audio/ByteWindow.h"
 #include "audio/SourceCalls.h"
 
 #include <memory>
 
 namespace Audio {
 
-// Ogg Vorbis through libvorbisfile: the first logical stream's format, and a later chained
-// stream of another format ends the track.
+// Ogg Vorbis through libvorbisfile, the first logical stream (link) alone: its pages are walked
+// and its headers weighed first (OggPages, VorbisHeaders), then libvorbisfile is given only the
+// link's bytes, so a chain of a stranger's links is never searched or decoded.
 class OggDecoder : public AudioDecoder {
 public:
     OggDecoder(ByteSource& bytes, bool mono);
@@ -23,6 +25,7 @@ public:
 private:
     struct File;
 
+    ByteWindow _Link;
     SourceCalls _Calls;
     std::unique_ptr<File> _File;
     int _SourceChannels = 0;
