@@ -177,6 +177,7 @@ ZipReader::ZipReader(std::istream& stream) : _Stream(stream)
             break;
         member.DeclaredSize = info.uncompressed_size;
         member.Modified = DosTime(info.dosDate);
+        member.Crc = static_cast<std::uint32_t>(info.crc);
         _Members.push_back(std::move(member));
         _Positions.push_back({position.pos_in_zip_directory, position.num_of_file});
     }

@@ -26,6 +26,9 @@ struct ZipMember {
     // The date and time the archive stores, in whole seconds since 1970, taken as UTC: the
     // archive has no time zone. None when the stored date is no date.
     std::optional<std::int64_t> Modified;
+    // The CRC-32 of its bytes, as the directory declares it: a re-run tells a changed member by
+    // it. Reading the member checks its bytes against it.
+    std::uint32_t Crc = 0;
 };
 
 using ChunkSink = std::function<void(std::string_view chunk)>;

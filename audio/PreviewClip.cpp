@@ -2,12 +2,11 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioException.h"
-#include "audio/SourceCalls.h"
-
-#include <vorbis/vorbisfile.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Audio {
@@ -18,6 +17,11 @@ namespace {
 // quality is half the encoding of two and sounds the same there.
 constexpr float Quality = 0.2F;
 constexpr std::string_view KeyComment = "TAPSCRIBE_PREVIEW=";
+// The digest of the clip's audio packets: what tells our clip from a file anyone tagged so.
+constexpr std::string_view AudioComment = "TAPSCRIBE_AUDIO=";
+// Far above a clip of ours (15 s of one channel: a few hundred kilobytes); a larger file is
+// none of ours, and is not read.
+constexpr std::uint64_t LargestClip = std::uint64_t{1} << 20;
 constexpr double StartShare = 0.4;
 
 std::uint64_t FramesOf(double ms, long rate)
@@ -54,6 +58,133 @@ public:
 private:
     std::uint64_t _Frames;
     std::uint64_t _Fade;
+};
+
+// A little-endian 32-bit count at the place, moved past; none past the end.
+std::optional<std::uint32_t> Count32(std::string_view bytes, std::size_t& at)
+{
+    if (bytes.size() - at < 4)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (int byte = 3; byte >= 0; --byte)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(byte)]);
+    at += 4;
+    return value;
+}
+
+// The comments of a Vorbis comment header ("\x03vorbis", the vendor, then each comment after
+// its length); none when a length runs past the packet.
+std::optional<std::vector<std::string_view>> CommentsOf(std::string_view packet)
+{
+    constexpr std::string_view Start("\x03vorbis", 7);
+    if (!packet.starts_with(Start))
+        return std::nullopt;
+    std::size_t at = Start.size();
+    const std::optional<std::uint32_t> vendor = Count32(packet, at);
+    if (!vendor || packet.size() - at < *vendor)
+        return std::nullopt;
+    at += *vendor;
+    const std::optional<std::uint32_t> count = Count32(packet, at);
+    if (!count)
+        return std::nullopt;
+    std::vector<std::string_view> comments;
+    for (std::uint32_t comment = 0; comment < *count; ++comment) {
+        const std::optional<std::uint32_t> length = Count32(packet, at);
+        if (!length || packet.size() - at < *length)
+            return std::nullopt;
+        comments.push_back(packet.substr(at, *length));
+        at += *length;
+    }
+    return comments;
+}
+
+// The packets of a file that may be a clip of ours, through libogg alone: a stranger's file is
+// never given to a decoder to be recognised, so no codebook of its own costs a byte. One
+// logical stream, of the three Vorbis headers and audio packets whose digest the comment names.
+class ClipPackets {
+public:
+    ClipPackets() { ogg_sync_init(&_Sync); }
+    ~ClipPackets()
+    {
+        ogg_sync_clear(&_Sync);
+        if (_Streaming)
+            ogg_stream_clear(&_Stream);
+    }
+    ClipPackets(const ClipPackets&) = delete;
+    ClipPackets& operator=(const ClipPackets&) = delete;
+
+    // The whole file; false when it is no single Ogg stream of whole pages.
+    bool Feed(std::string_view bytes)
+    {
+        char* buffer = ogg_sync_buffer(&_Sync, static_cast<long>(bytes.size()));
+        if (!buffer)
+            return false;
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        ogg_sync_wrote(&_Sync, static_cast<long>(bytes.size()));
+        ogg_page page;
+        for (int got; (got = ogg_sync_pageout(&_Sync, &page)) != 0;) {
+            if (got < 0 || !_Page(page))
+                return false; // bytes between pages: none of ours
+        }
+        return _Streaming && _Sync.fill == _Sync.returned;
+    }
+
+    // The key, when the audio is what the comment says.
+    std::optional<std::string> Key() const
+    {
+        if (_Packets < 3 || !_Key || _Digest != _Audio.Text())
+            return std::nullopt;
+        return _Key;
+    }
+
+private:
+    bool _Page(ogg_page& page)
+    {
+        if (!_Streaming) {
+            if (!ogg_page_bos(&page) || ogg_stream_init(&_Stream, ogg_page_serialno(&page)) != 0)
+                return false;
+            _Streaming = true;
+        }
+        if (ogg_page_serialno(&page) != _Stream.serialno || ogg_stream_pagein(&_Stream, &page) != 0)
+            return false;
+        ogg_packet packet;
+        for (int got; (got = ogg_stream_packetout(&_Stream, &packet)) != 0;) {
+            if (got < 0 || !_Packet({reinterpret_cast<const char*>(packet.packet), static_cast<std::size_t>(packet.bytes)}))
+                return false;
+        }
+        return true;
+    }
+
+    bool _Packet(std::string_view packet)
+    {
+        const std::size_t number = _Packets++;
+        if (number == 0)
+            return packet.starts_with(std::string_view("\x01vorbis", 7));
+        if (number == 2)
+            return packet.starts_with(std::string_view("\x05vorbis", 7));
+        if (number > 2) {
+            _Audio.Add(packet);
+            return true;
+        }
+        const std::optional<std::vector<std::string_view>> comments = CommentsOf(packet);
+        if (!comments)
+            return false;
+        for (const std::string_view comment : *comments) {
+            if (comment.starts_with(KeyComment))
+                _Key = std::string(comment.substr(KeyComment.size()));
+            else if (comment.starts_with(AudioComment))
+                _Digest = std::string(comment.substr(AudioComment.size()));
+        }
+        return true;
+    }
+
+    ogg_sync_state _Sync{};
+    ogg_stream_state _Stream{};
+    bool _Streaming = false;
+    std::size_t _Packets = 0;
+    std::optional<std::string> _Key;
+    std::string _Digest;
+    PacketDigest _Audio;
 };
 
 } // namespace
@@ -93,35 +224,27 @@ PreviewClip MakePreview(ByteSource& audio, const PreviewRequest& request, const 
     }
     // A track shorter than its length said: the clip ends where the sound does, still faded
     // in, its end cut.
-    writer.Finish();
+    writer.Finish([](const PacketDigest& audio) { return std::vector<std::string>{std::string(AudioComment) + audio.Text()}; });
     return {MsOf(start, rate), MsOf(done, rate), rate};
 }
 
 std::optional<std::string> PreviewKeyOf(ByteSource& preview)
 {
-    // The headers alone: vorbisfile is given no seek, so it reads no further than them.
-    SourceCalls calls(preview);
-    const ov_callbacks callbacks{
-        [](void* buffer, size_t size, size_t count, void* handle) -> size_t {
-            const long long read = static_cast<SourceCalls*>(handle)->Read(buffer, size * count);
-            return read <= 0 || size == 0 ? 0 : static_cast<size_t>(read) / size;
-        },
-        nullptr, nullptr, nullptr};
-    OggVorbis_File file;
-    if (ov_test_callbacks(&calls, &file, nullptr, 0, callbacks) != 0) {
-        calls.RethrowFailure();
+    if (preview.Size() > LargestClip)
         return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(preview.Size()), '\0');
+    std::size_t read = 0;
+    while (read < bytes.size()) {
+        const std::size_t piece = preview.Read(bytes.data() + read, bytes.size() - read);
+        if (piece == 0)
+            break;
+        read += piece;
     }
-    std::optional<std::string> key;
-    if (const vorbis_comment* comment = ov_comment(&file, -1))
-        for (int index = 0; index < comment->comments; ++index) {
-            const std::string_view text(comment->user_comments[index], static_cast<std::size_t>(comment->comment_lengths[index]));
-            if (text.starts_with(KeyComment))
-                key = std::string(text.substr(KeyComment.size()));
-        }
-    ov_clear(&file);
-    calls.RethrowFailure();
-    return key;
+    bytes.resize(read);
+    ClipPackets packets;
+    if (!packets.Feed(bytes))
+        return std::nullopt;
+    return packets.Key();
 }
 
 } // namespace Audio

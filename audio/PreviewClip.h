@@ -30,11 +30,14 @@ struct PreviewClip {
     long Rate = 0;
 };
 
-// Decodes the audio in pieces and writes the clip's Ogg Vorbis bytes to sink. Raises
-// AudioException when the audio cannot be decoded or holds no sound past the start.
+// Decodes the audio in pieces and writes the clip's Ogg Vorbis bytes to sink, once whole (its
+// comments name a digest of its audio packets). Raises AudioException when the audio cannot be
+// decoded or holds no sound past the start.
 PreviewClip MakePreview(ByteSource& audio, const PreviewRequest& request, const ByteSink& sink);
 
-// The key a preview was made with; none for a file that is no preview made here.
+// The key a preview was made with; none for a file that is no preview made here: one larger
+// than a clip (not read), not a single Ogg stream, or whose audio packets are not those its
+// comment names. Only libogg reads the file: no decoder ever sees a stranger's file here.
 std::optional<std::string> PreviewKeyOf(ByteSource& preview);
 
 } // namespace Audio

@@ -3,11 +3,28 @@
 #include "audio/AudioException.h"
 
 #include <vorbis/vorbisenc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace Audio {
+
+namespace {
+
+// An audio packet as the encoder gave it.
+struct HeldPacket {
+    std::string Bytes;
+    std::int64_t Granule = 0;
+};
+
+std::string BytesOf(const ogg_packet& packet)
+{
+    return {reinterpret_cast<const char*>(packet.packet), static_cast<std::size_t>(packet.bytes)};
+}
+
+} // namespace
 
 struct VorbisWriter::State {
     vorbis_info Info{};
@@ -16,6 +33,11 @@ struct VorbisWriter::State {
     vorbis_block Block{};
     ogg_stream_state Stream{};
     bool Started = false;
+    std::string Identification;
+    std::string Codebooks;
+    std::vector<HeldPacket> Audio;
+    PacketDigest Digest;
+    std::int64_t PacketNumber = 0;
 
     ~State()
     {
@@ -28,6 +50,25 @@ struct VorbisWriter::State {
         vorbis_info_clear(&Info);
     }
 };
+
+void PacketDigest::Add(std::string_view packet)
+{
+    // In pieces: zlib counts a length in an unsigned int.
+    constexpr std::size_t Piece = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < packet.size(); at += Piece) {
+        const std::string_view piece = packet.substr(at, Piece);
+        _Crc = static_cast<std::uint32_t>(
+            ::crc32(_Crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size())));
+    }
+    _Bytes += packet.size();
+}
+
+std::string PacketDigest::Text() const
+{
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(_Crc));
+    return std::string(crc) + "/" + std::to_string(_Bytes);
+}
 
 namespace {
 
@@ -58,17 +99,13 @@ VorbisWriter::VorbisWriter(long rate, int channels, float quality, const std::ve
     ogg_stream_init(&state.Stream, StreamSerial);
     state.Started = true;
 
+    // The comment header is made at the end, when the audio it may name is known.
     ogg_packet identification;
     ogg_packet comment;
     ogg_packet codebooks;
     vorbis_analysis_headerout(&state.Dsp, &state.Comment, &identification, &comment, &codebooks);
-    ogg_stream_packetin(&state.Stream, &identification);
-    ogg_stream_packetin(&state.Stream, &comment);
-    ogg_stream_packetin(&state.Stream, &codebooks);
-    // The headers end a page of their own, so audio starts on a fresh page, as the format asks.
-    ogg_page page;
-    while (ogg_stream_flush(&state.Stream, &page) != 0)
-        Emit(page, _Sink);
+    state.Identification = BytesOf(identification);
+    state.Codebooks = BytesOf(codebooks);
 }
 
 VorbisWriter::~VorbisWriter() = default;
@@ -89,10 +126,48 @@ void VorbisWriter::Write(const float* samples, std::size_t frames)
     }
 }
 
-void VorbisWriter::Finish()
+void VorbisWriter::Finish(const DigestComments& digested)
 {
-    vorbis_analysis_wrote(&_State->Dsp, 0);
+    State& state = *_State;
+    vorbis_analysis_wrote(&state.Dsp, 0);
     _Drain();
+    if (digested)
+        for (const std::string& comment : digested(state.Digest))
+            vorbis_comment_add(&state.Comment, comment.c_str());
+    ogg_packet comment;
+    if (vorbis_commentheader_out(&state.Comment, &comment) != 0)
+        throw AudioException("cannot write the comments");
+    const std::string comments = BytesOf(comment);
+    ogg_packet_clear(&comment);
+    _Emit(state.Identification, 0, false);
+    _Emit(comments, 0, false);
+    _Emit(state.Codebooks, 0, false);
+    // The headers end a page of their own, so audio starts on a fresh page, as the format asks.
+    ogg_page page;
+    while (ogg_stream_flush(&state.Stream, &page) != 0)
+        Emit(page, _Sink);
+    for (std::size_t packet = 0; packet < state.Audio.size(); ++packet) {
+        _Emit(state.Audio[packet].Bytes, state.Audio[packet].Granule, packet + 1 == state.Audio.size());
+        while (ogg_stream_pageout(&state.Stream, &page) != 0)
+            Emit(page, _Sink);
+    }
+    while (ogg_stream_flush(&state.Stream, &page) != 0)
+        Emit(page, _Sink);
+    std::vector<HeldPacket>().swap(state.Audio);
+}
+
+void VorbisWriter::_Emit(const std::string& bytes, std::int64_t granule, bool last)
+{
+    State& state = *_State;
+    ogg_packet packet{};
+    // libogg copies the bytes in; it never writes to them.
+    packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    packet.bytes = static_cast<long>(bytes.size());
+    packet.b_o_s = state.PacketNumber == 0 ? 1 : 0;
+    packet.e_o_s = last ? 1 : 0;
+    packet.granulepos = granule;
+    packet.packetno = state.PacketNumber++;
+    ogg_stream_packetin(&state.Stream, &packet);
 }
 
 void VorbisWriter::_Drain()
@@ -103,13 +178,8 @@ void VorbisWriter::_Drain()
         vorbis_bitrate_addblock(&state.Block);
         ogg_packet packet;
         while (vorbis_bitrate_flushpacket(&state.Dsp, &packet) == 1) {
-            ogg_stream_packetin(&state.Stream, &packet);
-            ogg_page page;
-            while (ogg_stream_pageout(&state.Stream, &page) != 0) {
-                Emit(page, _Sink);
-                if (ogg_page_eos(&page))
-                    return;
-            }
+            state.Audio.push_back({BytesOf(packet), packet.granulepos});
+            state.Digest.Add(state.Audio.back().Bytes);
         }
     }
 }

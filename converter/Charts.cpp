@@ -54,6 +54,7 @@ struct ChartJob {
     const TscConverterSettings& Settings;
     bool ForPlayers;
     std::string_view Preview;
+    _Detail::AsciiNames* AsciiNames;
 };
 
 Chart WriteBms(const ChartJob& job)
@@ -63,7 +64,7 @@ Chart WriteBms(const ChartJob& job)
     if (!job.ForPlayers)
         return ChartOf(written);
     _Detail::FillPlayerHeader(written, job.Beatmap, job.Settings);
-    _Detail::PlayerFiles files = _Detail::NameFilesForPlayers(written);
+    _Detail::PlayerFiles files = _Detail::NameFilesForPlayers(written, job.AsciiNames);
     return {written.ToString() + '\n', std::move(files.Files), std::move(files.Sources), {}};
 }
 
@@ -118,7 +119,7 @@ Chart MakeChart(const Osu::OsuBeatmap& beatmap, const ConversionOptions& options
     TscConverterSettings settings = SettingsOf(beatmap, options, format);
     settings.SongDelay = songDelay;
     const TscConverter converter(settings, progress);
-    Chart chart = row.Write({converter, beatmap, settings, options.ForPlayers, preview});
+    Chart chart = row.Write({converter, beatmap, settings, options.ForPlayers, preview, options.AsciiNames});
     chart.Extension = settings.Popn ? row.PopnExtension : row.Extension;
     return chart;
 }

@@ -5,6 +5,10 @@
 
 namespace Tapscribe {
 
+namespace _Detail {
+class AsciiNames;
+}
+
 // The options that shape a chart, as the user gave them: read once from the command line (or
 // the page), and taken by value wherever charts are made. They are checked only when a
 // beatmap's settings are made from them, so a bad value is reported for a beatmap that reads.
@@ -25,6 +29,9 @@ struct ConversionOptions {
     // count, the header values a player lists, text in the encoding they read. Song mode's .bms
     // charts are always made so; a single run only when asked.
     bool ForPlayers = false;
+    // Song mode's record of the ASCII names a song's charts for players give its files, so that
+    // no two files and no file of the song share one; none for a single run.
+    _Detail::AsciiNames* AsciiNames = nullptr;
 };
 
 } // namespace Tapscribe

@@ -58,7 +58,7 @@ std::uint64_t UsedSlots(const Bms::BmsDataUnit& unit)
 }
 
 // A name the player can read, and the one the file has beside the chart.
-void NameFile(std::string& name, PlayerFiles& files)
+void NameFile(std::string& name, PlayerFiles& files, AsciiNames* names)
 {
     if (name.empty())
         return;
@@ -67,7 +67,7 @@ void NameFile(std::string& name, PlayerFiles& files)
         name = std::move(*written);
         return;
     }
-    std::string ascii = AsciiFileName(name);
+    std::string ascii = names ? names->NameFor(name) : AsciiFileName(name);
     files.Files.push_back(ascii);
     files.Sources.emplace(ascii, name);
     name = std::move(ascii);
@@ -121,18 +121,35 @@ void FillPlayerHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, co
     chart.Difficulty = DifficultyClass(stars);
 }
 
-PlayerFiles NameFilesForPlayers(Bms::BmsBeatmap& chart)
+PlayerFiles NameFilesForPlayers(Bms::BmsBeatmap& chart, AsciiNames* names)
 {
     PlayerFiles files;
     for (auto& [id, name] : chart.Wavs)
-        NameFile(name, files);
+        NameFile(name, files, names);
     for (auto& [id, name] : chart.Bmps)
-        NameFile(name, files);
-    NameFile(chart.StageFile, files);
+        NameFile(name, files, names);
+    NameFile(chart.StageFile, files, names);
     return files;
 }
 
-std::string AsciiFileName(std::string_view name)
+const std::string& AsciiNames::NameFor(const std::string& name)
+{
+    const auto given = _Given.find(name);
+    if (given != _Given.end())
+        return given->second;
+    std::string ascii;
+    for (std::size_t attempt = 1;; ++attempt) {
+        ascii = AsciiFileName(name, attempt);
+        std::string folded = ascii;
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        if (_Taken.insert(std::move(folded)).second)
+            break;
+    }
+    return _Given.emplace(name, std::move(ascii)).first->second;
+}
+
+std::string AsciiFileName(std::string_view name, std::size_t attempt)
 {
     // FNV-1a, 64 bits: the same name gives the same file in every run and on every system.
     std::uint64_t hash = 0xcbf29ce484222325;
@@ -142,6 +159,8 @@ std::string AsciiFileName(std::string_view name)
     std::string ascii = "file-";
     for (int shift = 60; shift >= 0; shift -= 4)
         ascii += Digits[(hash >> shift) & 0xF];
+    if (attempt > 1)
+        ascii.append(1, '-').append(std::to_string(attempt));
     // A player and the system know a file's kind by its extension: kept where it is plain.
     const std::size_t dot = name.rfind('.');
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);

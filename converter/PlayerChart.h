@@ -4,9 +4,12 @@
 #include "converter/TscConverterSettings.h"
 #include "osu/OsuBeatmap.h"
 
+#include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Tapscribe::_Detail {
@@ -24,11 +27,30 @@ struct PlayerFiles {
     std::vector<std::string> Files;            // the names they need beside the chart
     std::map<std::string, std::string> Sources; // an ASCII name -> the beatmap's name
 };
-PlayerFiles NameFilesForPlayers(Bms::BmsBeatmap& chart);
+class AsciiNames;
+// names: the song's record of ASCII names given, none for a single run.
+PlayerFiles NameFilesForPlayers(Bms::BmsBeatmap& chart, AsciiNames* names = nullptr);
 
 // "file-" and 16 hexadecimal digits of the name's hash, and its extension where that is plain:
-// "ドラム.wav" and "ドラム.WAV" have names of their own.
-std::string AsciiFileName(std::string_view name);
+// "ドラム.wav" and "ドラム.WAV" have names of their own. A second and later try adds "-2",
+// "-3", ... to the hash.
+std::string AsciiFileName(std::string_view name, std::size_t attempt = 1);
+
+// The ASCII names of one song's files, each name given once, by every chart of the song: the
+// hash is public, so a song may hold a file of that name (or two names of one hash), and a
+// name that is taken passes to the next try. The same song gives the same names every run.
+class AsciiNames {
+public:
+    // taken: the names the song's files have (and any it writes), ASCII letters in lower case
+    // and "/" as the separator.
+    explicit AsciiNames(std::set<std::string> taken) : _Taken(std::move(taken)) {}
+
+    const std::string& NameFor(const std::string& name);
+
+private:
+    std::set<std::string> _Taken;
+    std::map<std::string, std::string> _Given;
+};
 
 // The notes beatoraja counts in a .bms: each object of a key channel, and each long note once
 // (as its default LN mode does).

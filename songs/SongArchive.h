@@ -28,6 +28,7 @@ public:
         std::string Name; // as the archive has it, bytes of any encoding
         std::uint64_t DeclaredSize = 0;
         std::optional<std::int64_t> Modified; // seconds since 1970, where the archive tells
+        std::optional<std::uint32_t> Crc;     // of its bytes, where the archive tells
     };
 
     virtual ~SongArchive() = default;

@@ -11,10 +11,15 @@
 
 #include "audio/PreviewClip.h"
 #include "converter/Charts.h"
+#include "converter/ConversionOptions.h"
+#include "converter/PlayerChart.h"
 #include "text/Message.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,6 +109,12 @@ public:
     {
         return _Files.StampOf(_Folder + "/" + name) == stamp;
     }
+    void Read(const std::string& name, const ChunkSink& sink) { _Files.Read(_Folder + "/" + name, sink); }
+    // Whether the file was not there before this song wrote it, and goes unless the song is kept.
+    bool Creates(const std::string& name) const
+    {
+        return std::find(_Created.begin(), _Created.end(), _Folder + "/" + name) != _Created.end();
+    }
 
     // A file that was not there before is the song's to remove once committed.
     std::unique_ptr<NewFile> Create(const std::string& name, bool text, std::optional<std::int64_t> modified = {})
@@ -162,6 +173,49 @@ private:
     std::uint64_t _Read = 0;
 };
 
+// Whether a copy that leaves out range of its source holds the source's bytes: the copy's CRC
+// with the range's put back (zlib combines CRCs of parts) against the source's.
+bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
+               std::uint64_t rangeStart, std::uint64_t rangeSize)
+{
+    const std::optional<std::uint32_t> expected = source.CrcOf(entry);
+    if (!expected)
+        return false;
+    std::uint32_t range = 0;
+    if (rangeSize > 0) {
+        std::uint64_t at = 0;
+        source.ReadHead(entry, [&](std::string_view chunk) {
+            const std::uint64_t end = at + chunk.size();
+            if (end > rangeStart && at < rangeStart + rangeSize) {
+                const auto from = static_cast<std::size_t>(rangeStart > at ? rangeStart - at : 0);
+                const auto to = static_cast<std::size_t>(std::min<std::uint64_t>(rangeStart + rangeSize - at, chunk.size()));
+                range = CrcOver(range, chunk.substr(from, to - from));
+            }
+            at = end;
+            return at < rangeStart + rangeSize;
+        });
+    }
+    std::uint32_t before = 0;
+    std::uint32_t after = 0;
+    std::uint64_t afterSize = 0;
+    std::uint64_t at = 0;
+    const bool read = !FailureOf([&] {
+        writer.Read(name, [&](std::string_view chunk) {
+            const auto split = static_cast<std::size_t>(std::min<std::uint64_t>(rangeStart > at ? rangeStart - at : 0, chunk.size()));
+            before = CrcOver(before, chunk.substr(0, split));
+            after = CrcOver(after, chunk.substr(split));
+            afterSize += chunk.size() - split;
+            at += chunk.size();
+        });
+    });
+    const auto combined = ::crc32_combine(::crc32_combine(before, range, static_cast<z_off_t>(rangeSize)), after,
+                                          static_cast<z_off_t>(afterSize));
+    return read && static_cast<std::uint32_t>(combined) == *expected;
+}
+
+// A song's file that was not written, and why.
+using NotWritten = std::map<std::string, std::string>; // by its name under the song's folder
+
 class SongRun {
 public:
     SongRun(const SongTask& task, const SongEnvironment& environment, SongProgress& progress, SongReport& report)
@@ -190,6 +244,14 @@ public:
                 if (const std::optional<std::string> safe = SafeName(file))
                     file = spellings.try_emplace(FoldedName(*safe), file).first->second;
             };
+        // A file named for players in ASCII passes every name of the song's.
+        std::set<std::string> taken;
+        for (const std::string& name : index.SafeNames)
+            if (!name.empty())
+                taken.insert(FoldedName(name));
+        Tapscribe::_Detail::AsciiNames asciiNames(std::move(taken));
+        ConversionOptions options = _Environment.Options;
+        options.AsciiNames = &asciiNames;
         SongPreviews previews(*source, index, _Environment.Previews);
         std::string preview; // the clip the map being converted names
         const PreviewNaming namePreview = [&](const std::string& audioFilename, std::int32_t previewTime) {
@@ -202,8 +264,7 @@ public:
             MapOutcome outcome;
             preview.clear();
             if (const auto failure = FailureOf([&] {
-                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, _Environment.Options, lagOf,
-                                         spell, namePreview);
+                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, options, lagOf, spell, namePreview);
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
@@ -217,58 +278,124 @@ public:
             _Progress.MapDone(outcome.Result == MapOutcome::Kind::Failed);
         }
 
+        const std::set<std::string> played = NamesPlayed(index, uses);
+        _RefuseTakenNames(played, charts, uses);
         FilePlan plan = PlanFiles(index, uses, _Task.Copy);
         _Report.Warnings.insert(_Report.Warnings.end(), plan.Warnings.begin(), plan.Warnings.end());
         if (charts.empty()) {
             _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
             return;
         }
-        // The files first: a chart is never left without the files it plays.
+        // The files first: a chart is never left without the files it plays, and one whose
+        // file could not be written fails.
         SongWriter writer(_Environment.Files, _Task.Output);
+        NotWritten failed;
         // In place the charts are placed for the song's files as they are, and so is a copy under
         // another name.
         for (const PlannedCopy& copy : plan.Copies)
-            _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt);
+            if (const auto failure = _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt))
+                failed.emplace(copy.Name, "file " + copy.Name + " not copied: " + *failure);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
-        const std::set<std::string> failed = _MakePreviews(*source, index, writer, previews.Planned(), charts);
+        _FailCharts(index, failed, charts, uses);
+        const std::set<std::string> left = _MakePreviews(*source, index, writer, previews.Planned(), played, charts, failed);
+        _FailCharts(index, failed, charts, uses);
         for (Chart& chart : charts)
             // A chart whose preview could not be made names none: it is made again without.
-            if (failed.contains(chart.Preview)) {
-                MapOutcome again = ConvertMap(source->ReadWhole(chart.Map), _Environment.Format, _Environment.Options,
-                                              lagOf, spell);
+            if (left.contains(chart.Preview)) {
+                MapOutcome again = ConvertMap(source->ReadWhole(chart.Map), _Environment.Format, options, lagOf, spell);
                 if (again.Result == MapOutcome::Kind::Chart)
                     chart.Text = std::move(again.Text);
             }
-        _WriteCharts(writer, charts);
-        writer.Keep();
+        if (_WriteCharts(index, writer, charts) > 0) {
+            writer.Keep();
+            return;
+        }
+        // No chart is there: the files the song created go with it, and are not counted.
+        for (const auto& [name, copied] : _Written)
+            if (writer.Creates(name))
+                --(copied ? _Report.Copied : _Report.Previews);
     }
 
 private:
-    // The previews the charts name; gives those that could not be made.
-    std::set<std::string> _MakePreviews(SongSource& source, const EntryIndex& index, SongWriter& writer,
-                                        const std::vector<PlannedPreview>& planned, const std::vector<Chart>& charts)
+    // A chart of a name that a file the charts play has (or takes beside them) would replace
+    // it, in place the song's own: its map fails. A chart of an earlier run, which no map plays,
+    // is replaced as ever.
+    void _RefuseTakenNames(const std::set<std::string>& played, std::vector<Chart>& charts,
+                           std::vector<ChartFiles>& uses)
     {
-        std::set<std::string> failed;
-        for (const PlannedPreview& preview : planned)
-            if (_Named(charts, preview.Name) && !_Preview(source, index, writer, preview))
-                failed.insert(preview.Name);
-        return failed;
+        for (std::size_t chart = charts.size(); chart-- > 0;)
+            if (played.contains(FoldedName(charts[chart].Name))) {
+                _Report.Failures.push_back(
+                    {uses[chart].Map, "its chart " + charts[chart].Name + " would replace a file of that name the song plays"});
+                charts.erase(charts.begin() + static_cast<std::ptrdiff_t>(chart));
+                uses.erase(uses.begin() + static_cast<std::ptrdiff_t>(chart));
+            }
     }
 
-    // A chart that is there already as it would be written is left as it is.
-    void _WriteCharts(SongWriter& writer, const std::vector<Chart>& charts)
+    // A chart that plays a file that was not written fails, with the first such file's line.
+    void _FailCharts(const EntryIndex& index, const NotWritten& failed, std::vector<Chart>& charts,
+                     std::vector<ChartFiles>& uses)
     {
+        for (std::size_t chart = 0; chart < charts.size();) {
+            std::vector<std::string> files = uses[chart].Files;
+            files.push_back(charts[chart].Preview);
+            const auto missing = std::find_if(files.begin(), files.end(), [&](const std::string& file) { return failed.contains(file); });
+            if (missing == files.end()) {
+                ++chart;
+                continue;
+            }
+            _Report.Failures.push_back({index.SafeNames[charts[chart].Map], failed.at(*missing)});
+            charts.erase(charts.begin() + static_cast<std::ptrdiff_t>(chart));
+            uses.erase(uses.begin() + static_cast<std::ptrdiff_t>(chart));
+        }
+    }
+
+    // The previews the charts name; gives those left out (audio that does not decode, or a name
+    // a file the charts play has). One that could not be written joins failed.
+    std::set<std::string> _MakePreviews(SongSource& source, const EntryIndex& index, SongWriter& writer,
+                                        const std::vector<PlannedPreview>& planned, const std::set<std::string>& played,
+                                        const std::vector<Chart>& charts, NotWritten& failed)
+    {
+        std::set<std::string> left;
+        for (const PlannedPreview& preview : planned) {
+            if (!_Named(charts, preview.Name))
+                continue;
+            if (played.contains(FoldedName(preview.Name))) {
+                _Report.Warnings.push_back({{}, "no preview of " + index.SafeNames[preview.Entry] + ": the song plays a file named " + preview.Name});
+                left.insert(preview.Name);
+            } else if (const PreviewResult result = _Preview(source, index, writer, preview); result.WriteFailure) {
+                failed.emplace(preview.Name, "preview " + preview.Name + " not written: " + *result.WriteFailure);
+            } else if (!result.Made) {
+                left.insert(preview.Name);
+            }
+        }
+        return left;
+    }
+
+    // A chart that is there already as it would be written is left as it is; one that cannot be
+    // written fails its map alone. Gives how many charts are there.
+    std::size_t _WriteCharts(const EntryIndex& index, SongWriter& writer, const std::vector<Chart>& charts)
+    {
+        std::size_t there = 0;
         for (const Chart& chart : charts) {
             if (writer.Holds(chart.Name, chart.Text)) {
                 ++_Report.Unchanged;
+                ++there;
                 continue;
             }
-            const auto file = writer.Create(chart.Name, true);
-            writer.Count(chart.Text.size());
-            file->Write(chart.Text);
-            file->Commit();
+            if (const auto failure = FailureOf([&] {
+                    const auto file = writer.Create(chart.Name, true);
+                    writer.Count(chart.Text.size());
+                    file->Write(chart.Text);
+                    file->Commit();
+                })) {
+                _Report.Failures.push_back({index.SafeNames[chart.Map], "chart " + chart.Name + " not written: " + *failure});
+                continue;
+            }
             ++_Report.Charts;
+            ++there;
         }
+        return there;
     }
 
     static bool _Named(const std::vector<Chart>& charts, const std::string& preview)
@@ -276,57 +403,92 @@ private:
         return std::any_of(charts.begin(), charts.end(), [&](const Chart& chart) { return chart.Preview == preview; });
     }
 
+    struct PreviewResult {
+        bool Made = false;                       // made, or there already
+        std::optional<std::string> WriteFailure; // the file could not be written
+    };
+
     // A preview whose key says it was made of the same audio at the same time is left as it
     // is. One that cannot be made (audio that does not decode) is left out with a warning.
-    bool _Preview(SongSource& source, const EntryIndex& index, SongWriter& writer, const PlannedPreview& planned)
+    PreviewResult _Preview(SongSource& source, const EntryIndex& index, SongWriter& writer, const PlannedPreview& planned)
     {
-        const std::optional<FileSystem::Stamp> stamp = source.StampOf(planned.Entry);
-        const std::string key = stamp ? PreviewKey(*stamp, planned.PreviewTime) : std::string();
-        if (stamp && writer.PreviewKeyOf(planned.Name) == key) {
+        const std::optional<std::string> key = PreviewKeyOf(source, index, planned);
+        if (key && writer.PreviewKeyOf(planned.Name) == key) {
             ++_Report.Unchanged;
-            return true;
+            return {true, {}};
         }
         Audio::PreviewRequest request;
         request.StartMs = planned.PreviewTime;
-        request.Key = key;
+        request.Key = key.value_or("");
+        std::optional<std::string> writeFailure;
+        // What the file's own calls raise is a write's failure, told apart from the audio's.
+        const auto writing = [&](const auto& work) {
+            if (const auto failure = FailureOf(work)) {
+                writeFailure = *failure;
+                throw SongException(*failure);
+            }
+        };
+        std::unique_ptr<NewFile> file;
         const std::optional<std::string> failed = FailureOf([&] {
             const std::unique_ptr<Audio::ByteSource> bytes = source.OpenBytes(planned.Entry);
-            const auto file = writer.Create(planned.Name, false);
             Audio::MakePreview(*bytes, request, [&](std::string_view chunk) {
-                writer.Count(chunk.size());
-                file->Write(chunk);
+                writing([&] {
+                    if (!file)
+                        file = writer.Create(planned.Name, false);
+                    writer.Count(chunk.size());
+                    file->Write(chunk);
+                });
             });
-            file->Commit();
+            if (file)
+                writing([&] { file->Commit(); });
         });
+        if (writeFailure)
+            return {false, writeFailure};
         if (failed) {
             _Report.Warnings.push_back({{}, "no preview of " + index.SafeNames[planned.Entry] + ": " + *failed});
-            return false;
+            return {};
         }
         ++_Report.Previews;
-        return true;
+        _Written.emplace_back(planned.Name, false);
+        return {true, {}};
     }
 
-    // A file that cannot be written (a name too long for the system, a file where its folder
-    // must go) is left out with a warning, and the charts are still written: they play without
-    // it. One that cannot be read fails the song, as a damaged archive does.
+    // What a preview of the audio at its time is made of: the audio's name and CRC, so that
+    // a clip is never taken for another file's (two files of one size and date, or a file
+    // changed within a second).
+    static std::optional<std::string> PreviewKeyOf(SongSource& source, const EntryIndex& index,
+                                                   const PlannedPreview& planned)
+    {
+        const std::optional<std::uint32_t> crc = source.CrcOf(planned.Entry);
+        if (!crc)
+            return std::nullopt;
+        return PreviewKey(index.SafeNames[planned.Entry], *crc, source.Entries()[planned.Entry].Size, planned.PreviewTime);
+    }
+
+    // Gives why a file could not be written (a name too long for the system, a file where its
+    // folder must go, a full disk): the charts that play it fail. One that cannot be read fails
+    // the song, as a damaged archive does.
     // An MP3's tag frame is left out: every other byte is copied as it is.
-    // A copy keeps its source's modification time, and one that has the source's time and the
-    // size it would be copied at (its source's, less a tag frame left out) is left as it is.
-    void _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy,
-               const std::optional<Audio::Mp3Start>& tagFrame)
+    // A copy keeps its source's modification time, and one that has the source's time, the
+    // size it would be copied at (its source's, less a tag frame left out) and its bytes (by
+    // CRC: a date may say nothing, as the zip's "no date" does) is left as it is.
+    std::optional<std::string> _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy,
+                                     const std::optional<Audio::Mp3Start>& tagFrame)
     {
         std::optional<FileSystem::Stamp> stamp = source.StampOf(copy.Entry);
         if (stamp && tagFrame)
             stamp->Size -= std::min(stamp->Size, tagFrame->TagFrameSize);
-        if (stamp && writer.Stamped(copy.Name, *stamp)) {
+        const std::uint64_t rangeStart = tagFrame ? tagFrame->TagFrameStart : 0;
+        const std::uint64_t rangeSize = tagFrame ? tagFrame->TagFrameSize : 0;
+        if (stamp && writer.Stamped(copy.Name, *stamp) && CopyHolds(source, copy.Entry, writer, copy.Name, rangeStart, rangeSize)) {
             ++_Report.Unchanged;
-            return;
+            return std::nullopt;
         }
         std::unique_ptr<NewFile> file;
         std::optional<std::string> failed = FailureOf([&] {
             file = writer.Create(copy.Name, false, stamp ? std::optional(stamp->Modified) : std::nullopt);
         });
-        ByteRange left{tagFrame ? tagFrame->TagFrameStart : 0, tagFrame ? tagFrame->TagFrameSize : 0};
+        ByteRange left{rangeStart, rangeSize};
         if (!failed)
             source.Read(copy.Entry, [&](std::string_view whole) {
                 for (const std::string_view chunk : left.Outside(whole)) {
@@ -337,17 +499,18 @@ private:
             });
         if (!failed)
             failed = FailureOf([&] { file->Commit(); });
-        if (failed) {
-            _Report.Warnings.push_back({{}, "file " + copy.Name + " not copied: " + *failed});
-            return;
-        }
+        if (failed)
+            return failed;
         ++_Report.Copied;
+        _Written.emplace_back(copy.Name, true);
+        return std::nullopt;
     }
 
     const SongTask& _Task;
     const SongEnvironment& _Environment;
     SongProgress& _Progress;
     SongReport& _Report;
+    std::vector<std::pair<std::string, bool>> _Written; // copies (true) and previews written
 };
 
 } // namespace

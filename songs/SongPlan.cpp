@@ -104,6 +104,24 @@ FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& chart
     return plan;
 }
 
+std::set<std::string> NamesPlayed(const EntryIndex& index, const std::vector<ChartFiles>& charts)
+{
+    std::set<std::string> names;
+    for (const ChartFiles& chart : charts)
+        for (const std::string& file : chart.Files) {
+            if (const auto beside = SafeName(file))
+                names.insert(FoldedName(*beside));
+            const auto renamed = chart.Sources.find(file);
+            const auto safe = SafeName(renamed != chart.Sources.end() ? renamed->second : file);
+            if (!safe)
+                continue;
+            const auto found = index.ByFoldedName.find(FoldedName(*safe));
+            if (found != index.ByFoldedName.end())
+                names.insert(FoldedName(index.SafeNames[found->second]));
+        }
+    return names;
+}
+
 std::string ChartName(const std::string& mapName, const std::string& extension)
 {
     return mapName.substr(0, mapName.size() - 4) + extension;

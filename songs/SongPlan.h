@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,11 @@ struct FilePlan {
 // another case is named in a warning. A file a chart names otherwise is copied under that name
 // either way.
 FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& charts, bool copy);
+
+// Every name, case folded, that the charts' files take: the song's files they play, and the
+// names they need beside the charts (a copy's, a file named otherwise). A chart or a preview of
+// one of these names would replace a file a chart plays.
+std::set<std::string> NamesPlayed(const EntryIndex& index, const std::vector<ChartFiles>& charts);
 
 // The chart's name for the beatmap's: ".osu" replaced by the format's extension.
 std::string ChartName(const std::string& mapName, const std::string& extension);

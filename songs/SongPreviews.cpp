@@ -5,6 +5,8 @@
 
 #include "audio/PreviewClip.h"
 
+#include <cstdio>
+
 
 namespace Tapscribe::Songs {
 
@@ -55,10 +57,13 @@ std::string PreviewName(std::size_t number)
     return number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";
 }
 
-std::string PreviewKey(const FileSystem::Stamp& audio, std::int32_t previewTime)
+std::string PreviewKey(const std::string& audioName, std::uint32_t crc, std::uint64_t size, std::int32_t previewTime)
 {
-    // The first figure names how clips are made: a new way makes every preview again.
-    return "1 " + std::to_string(audio.Size) + " " + std::to_string(audio.Modified) + " " + std::to_string(previewTime);
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(crc));
+    // The first figure names how clips are made: a new way makes every preview again. The
+    // name comes last, as it may hold blanks.
+    return "2 " + std::string(digits) + " " + std::to_string(size) + " " + std::to_string(previewTime) + " " + audioName;
 }
 
 } // namespace Tapscribe::Songs

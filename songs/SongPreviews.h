@@ -55,7 +55,9 @@ std::string PreviewName(std::size_t number);
 std::optional<std::string> PreviewKeyIn(const std::function<std::unique_ptr<Audio::ByteSource>()>& open);
 
 // What a preview made of an audio file at a time is made of, as the preview keeps it: a file
-// whose key is this is left as it is.
-std::string PreviewKey(const FileSystem::Stamp& audio, std::int32_t previewTime);
+// whose key is this is left as it is. The audio by its own name and bytes (their CRC-32 and
+// count), never by a date: two files of one size and date, or a file changed within a second,
+// are told apart.
+std::string PreviewKey(const std::string& audioName, std::uint32_t crc, std::uint64_t size, std::int32_t previewTime);
 
 } // namespace Tapscribe::Songs

@@ -2,7 +2,10 @@
 
 #include "songs/EntryBytes.h"
 #include "songs/SongException.h"
+#include "songs/Failure.h"
 #include "songs/SongNames.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -73,6 +76,11 @@ std::optional<FileSystem::Stamp> ArchiveSource::StampOf(std::size_t entry)
     return FileSystem::Stamp{_Entries.at(entry).Size, modified ? *modified : *_ArchiveTime};
 }
 
+std::optional<std::uint32_t> ArchiveSource::CrcOf(std::size_t entry)
+{
+    return _Archive->Members().at(entry).Crc;
+}
+
 void ArchiveSource::Read(std::size_t entry, const ChunkSink& sink)
 {
     const SongEntry& member = _Entries.at(entry);
@@ -134,9 +142,31 @@ std::optional<FileSystem::Stamp> FolderSource::StampOf(std::size_t entry)
     return _Files.StampOf(_Folder + "/" + _Entries.at(entry).Name);
 }
 
+std::optional<std::uint32_t> FolderSource::CrcOf(std::size_t entry)
+{
+    const auto known = _Crcs.find(entry);
+    if (known != _Crcs.end())
+        return known->second;
+    std::uint32_t crc = 0;
+    const bool read = !FailureOf([&] { Read(entry, [&](std::string_view chunk) { crc = CrcOver(crc, chunk); }); });
+    return _Crcs.emplace(entry, read ? std::optional(crc) : std::nullopt).first->second;
+}
+
 std::unique_ptr<Audio::ByteSource> FolderSource::OpenBytes(std::size_t entry)
 {
     return std::make_unique<StreamByteSource>(_Files.OpenSeekable(_Folder + "/" + _Entries.at(entry).Name));
+}
+
+std::uint32_t CrcOver(std::uint32_t crc, std::string_view bytes)
+{
+    // In pieces: zlib counts a length in an unsigned int.
+    constexpr std::size_t Piece = std::size_t{1} << 30;
+    for (std::size_t at = 0; at < bytes.size(); at += Piece) {
+        const std::string_view piece = bytes.substr(at, Piece);
+        crc = static_cast<std::uint32_t>(
+            ::crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size())));
+    }
+    return crc;
 }
 
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <memory>
 #include <optional>
@@ -44,6 +45,11 @@ public:
     // cannot tell them, and the copy is then written on every run.
     virtual std::optional<FileSystem::Stamp> StampOf(std::size_t entry) = 0;
 
+    // The CRC-32 of the entry's bytes, which tells a re-run whether a file written of it is
+    // still its: where a date cannot (an archive written with the zip's "no date", or a file
+    // changed within a second, keeping its size). None where it cannot be told.
+    virtual std::optional<std::uint32_t> CrcOf(std::size_t entry) = 0;
+
     // The entry for a decoder, which reads it in pieces and seeks; not counted against the
     // song's limit, as nothing read so is written. One at a time, as the archive reads them.
     virtual std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) = 0;
@@ -61,6 +67,8 @@ public:
     explicit ArchiveSource(std::unique_ptr<SongArchive> archive, std::optional<std::int64_t> archiveTime = {});
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
+    // The archive's own word for it, unread.
+    std::optional<std::uint32_t> CrcOf(std::size_t entry) override;
     std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) override;
 
 private:
@@ -79,6 +87,8 @@ public:
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::string ReadWhole(std::size_t entry) override;
     std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
+    // Read once, the first time it is asked.
+    std::optional<std::uint32_t> CrcOf(std::size_t entry) override;
     std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) override;
 
 private:
@@ -87,7 +97,11 @@ private:
 
     FileSystem& _Files;
     std::string _Folder;
+    std::map<std::size_t, std::optional<std::uint32_t>> _Crcs;
 };
+
+// The CRC-32 of the bytes after crc (0 for none).
+std::uint32_t CrcOver(std::uint32_t crc, std::string_view bytes);
 
 // Whether a folder's items include a beatmap, which makes the folder a song.
 std::size_t CountMaps(const std::vector<FileSystem::Item>& items);

@@ -12,7 +12,7 @@ ZipArchive::ZipArchive(std::unique_ptr<std::istream> stream) : _Stream(std::move
         throw SongException(error.Message);
     }
     for (const Archive::ZipMember& member : _Reader->Members())
-        _Members.push_back({member.Name, member.DeclaredSize, member.Modified});
+        _Members.push_back({member.Name, member.DeclaredSize, member.Modified, member.Crc});
 }
 
 void ZipArchive::Read(std::size_t member, std::uint64_t limit, const ChunkSink& sink)

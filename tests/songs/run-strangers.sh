@@ -88,30 +88,30 @@ EOF
   done
 done
 
-# A file that cannot be written is named in a warning; the chart and the other files still are.
+# A file that cannot be written fails the charts that play it, with its line: here the song's
+# one chart, so that nothing the song wrote stays (its other copy and its preview go).
 label=file-where-a-folder-goes
 rm -rf root && mkdir -p root/X && zip_song src "$scratch/root/X.osz" && printf 'mine' >root/X/sb
 snapshot root >before
-run root 0 X.osz
-expect_new root before "./X/map [4K].bmson" ./X/audio.mp3 ./X/preview.ogg
+run root 1 X.osz
+expect_new root before
 expect_err <<'EOF'
 tapscribe: [Warning] X.osz: map [4K].osu: missing file bg.jpg
-tapscribe: [Warning] X.osz: file sb/hit.wav not copied: Could not create folder at X/sb: X/sb is not a folder
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 1 file copied, 1 preview made, 2 warnings
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 1 warning
+tapscribe: [Error] X.osz/map [4K].osu: file sb/hit.wav not copied: Could not create folder at X/sb: X/sb is not a folder
 EOF
 
-# A folder where the preview goes: the preview is named in a warning, and the chart, written
-# still, names none.
+# A folder where the preview goes: the preview is a file the chart names, and fails it as a
+# copy would.
 label=folder-where-the-preview-goes
 rm -rf root && mkdir -p root/X/preview.ogg && zip_song src "$scratch/root/X.osz"
 snapshot root >before
-run root 0 X.osz
-expect_new root before "./X/map [4K].bmson" ./X/audio.mp3 ./X/sb/hit.wav
-grep -q preview "root/X/map [4K].bmson" && fail "the chart names a preview that could not be written"
+run root 1 X.osz
+expect_new root before
 expect_err <<'EOF'
 tapscribe: [Warning] X.osz: map [4K].osu: missing file bg.jpg
-tapscribe: [Warning] X.osz: no preview of audio.mp3: Could not open file at X/preview.ogg
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 2 warnings
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 1 warning
+tapscribe: [Error] X.osz/map [4K].osu: preview preview.ogg not written: Could not open file at X/preview.ogg
 EOF
 
 # Controls in a member's name reach neither the terminal nor the disk: a C1 control (the
@@ -185,11 +185,8 @@ if [ "$windows" != 1 ]; then
     folder=${output:-in}/X
     expect_err <<EOF
 tapscribe: [Warning] in/X.osz: map [4K].osu: missing file bg.jpg
-tapscribe: [Warning] in/X.osz: file audio.mp3 not copied: Could not create folder at $folder: $folder is not a folder
-tapscribe: [Warning] in/X.osz: file sb/hit.wav not copied: Could not create folder at $folder/sb: $folder is not a folder
-tapscribe: [Warning] in/X.osz: no preview of audio.mp3: Could not create folder at $folder: $folder is not a folder
-tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 4 warnings
-tapscribe: [Error] in/X.osz: Could not create folder at $folder: $folder is not a folder
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 1 warning
+tapscribe: [Error] in/X.osz/map [4K].osu: file audio.mp3 not copied: Could not create folder at $folder: $folder is not a folder
 EOF
   done
 
@@ -201,16 +198,16 @@ EOF
   run root 0 Songs out
   expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/preview.ogg "./out/B/map [4K].bmson" \
     ./out/B/audio.mp3 ./out/B/sb/hit.wav ./out/B/preview.ogg
-  run root 0 Songs
+  # In place B's key sound would go through the link: B's chart fails, and nothing of B's stays.
+  run root 1 Songs
   expect_new root before "./out/A/map [4K].bmson" ./out/A/audio.mp3 ./out/A/preview.ogg "./out/B/map [4K].bmson" \
-    ./out/B/audio.mp3 ./out/B/sb/hit.wav ./out/B/preview.ogg "./Songs/A/map [4K].bmson" ./Songs/A/preview.ogg \
-    "./Songs/B/map [4K].bmson" ./Songs/B/audio.mp3 ./Songs/B/preview.ogg
+    ./out/B/audio.mp3 ./out/B/sb/hit.wav ./out/B/preview.ogg "./Songs/A/map [4K].bmson" ./Songs/A/preview.ogg
   expect_err <<'EOF'
 tapscribe: [Warning] Songs/A: map [4K].osu: missing file sb/hit.wav
 tapscribe: [Warning] Songs/A: map [4K].osu: missing file bg.jpg
 tapscribe: [Warning] Songs/B.osz: map [4K].osu: missing file bg.jpg
-tapscribe: [Warning] Songs/B.osz: file sb/hit.wav not copied: Could not create folder at Songs/B/sb: Songs/B/sb is not a folder
-tapscribe: 2 songs: 2 charts written, 0 maps of other modes skipped, 0 failed, 1 file copied, 2 previews made, 4 warnings
+tapscribe: 2 songs: 1 chart written, 0 maps of other modes skipped, 1 failed, 0 files copied, 1 preview made, 3 warnings
+tapscribe: [Error] Songs/B.osz/map [4K].osu: file sb/hit.wav not copied: Could not create folder at Songs/B/sb: Songs/B/sb is not a folder
 EOF
 fi
 

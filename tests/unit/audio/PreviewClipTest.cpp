@@ -215,13 +215,38 @@ TEST(PreviewClipTest, AClipCarriesItsKeyAndNothingElseDoes)
     MemoryBytes clip(made.Bytes);
     EXPECT_EQ(Audio::PreviewKeyOf(clip), "song 1");
 
-    std::string ogg;
-    {
-        Audio::VorbisWriter writer(Rate, 1, 0.3F, {"TITLE=another's"}, [&](std::string_view piece) { ogg += piece; });
+    // The clip's own comments, digest and all, over other audio: what a tagger can copy.
+    const std::size_t digest = made.Bytes.find("TAPSCRIBE_AUDIO=");
+    ASSERT_NE(digest, std::string::npos);
+    const std::string copied = made.Bytes.substr(digest, made.Bytes.find('/', digest) - digest);
+    const auto encoded = [](const std::vector<std::string>& comments) {
+        std::string ogg;
+        Audio::VorbisWriter writer(Rate, 1, 0.3F, comments, [&](std::string_view piece) { ogg += piece; });
+        const std::vector<float> sound(Rate, 0.25F);
+        writer.Write(sound.data(), sound.size());
         writer.Finish();
-    }
-    for (const std::string& other : {ogg, Wav(1, Tone()), std::string("junk"), std::string()}) {
-        MemoryBytes bytes(other);
+        return ogg;
+    };
+    std::string damaged = made.Bytes;
+    damaged[damaged.size() - 10] ^= 1;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } others[] = {
+        {"another's Ogg", encoded({"TITLE=another's"})},
+        {"tagged as ours", encoded({"TAPSCRIBE_PREVIEW=song 1"})},
+        {"our comments over other audio", encoded({"TAPSCRIBE_PREVIEW=song 1", copied + made.Bytes.substr(made.Bytes.find('/', digest), 8)})},
+        {"our clip with a byte changed", damaged},
+        {"our clip and more", made.Bytes + "more"},
+        {"our clip twice", made.Bytes + made.Bytes},
+        {"our clip past the size of any", made.Bytes + std::string(std::size_t{1} << 20, '\0')},
+        {"a WAV", Wav(1, Tone())},
+        {"junk", "junk"},
+        {"nothing", ""},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.Name);
+        MemoryBytes bytes(other.Bytes);
         EXPECT_EQ(Audio::PreviewKeyOf(bytes), std::nullopt);
     }
 }

@@ -12,12 +12,15 @@ using namespace Tapscribe::Songs;
 
 namespace {
 
-// An Ogg Vorbis file of no sound with the comment given.
-std::string OggWith(const std::string& comment)
+// An Ogg Vorbis file of no sound with the comment given, and with the digest of its audio
+// where it is to be ours (as audio/PreviewClip writes a clip).
+std::string OggWith(const std::string& comment, bool digested)
 {
     std::string bytes;
     Audio::VorbisWriter writer(8000, 1, 0.1F, {comment}, [&](std::string_view piece) { bytes += piece; });
-    writer.Finish();
+    writer.Finish([&](const Audio::PacketDigest& audio) {
+        return digested ? std::vector<std::string>{"TAPSCRIBE_AUDIO=" + audio.Text()} : std::vector<std::string>{};
+    });
     return bytes;
 }
 
@@ -53,6 +56,12 @@ TEST(SongPreviewsTest, OnePreviewPerAudioFilePassingTheSongsOwnFiles)
          {{"audio.mp3", 0, "preview3.ogg"}},
          {0}},
         {"a preview made here is made again", {"preview.ogg=ours"}, true, {{"audio.mp3", 0, "preview.ogg"}}, {0}},
+        // Any tagger writes a comment: without the digest of its own audio, the file is the song's.
+        {"a file tagged as a preview is the song's",
+         {"preview.ogg=tagged"},
+         true,
+         {{"audio.mp3", 0, "preview2.ogg"}},
+         {0}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
@@ -61,7 +70,9 @@ TEST(SongPreviewsTest, OnePreviewPerAudioFilePassingTheSongsOwnFiles)
         files.AddFile("song/sub/b.ogg", "sound");
         for (const std::string& file : row.Files) {
             const bool ours = file.ends_with("=ours");
-            files.AddFile("song/" + file.substr(0, file.find('=')), OggWith(ours ? "TAPSCRIBE_PREVIEW=1 5 0 0" : "TITLE=x"));
+            const bool tagged = ours || file.ends_with("=tagged");
+            files.AddFile("song/" + file.substr(0, file.find('=')),
+                          OggWith(tagged ? "TAPSCRIBE_PREVIEW=2 0 5 0 a.mp3" : "TITLE=x", ours));
         }
         FolderSource source(files, "song");
         const EntryIndex index = IndexEntries(source.Entries());
@@ -75,12 +86,14 @@ TEST(SongPreviewsTest, OnePreviewPerAudioFilePassingTheSongsOwnFiles)
     }
 }
 
-TEST(SongPreviewsTest, TheKeyTellsTheAudioAndTime)
+// Which file, its bytes and the time: two files of one size and date have keys of their own.
+TEST(SongPreviewsTest, TheKeyTellsTheAudioByNameAndBytesAndTheTime)
 {
-    const FileSystem::Stamp audio{3000000, 1700000000};
-    EXPECT_NE(PreviewKey(audio, 0), PreviewKey(audio, 1));
-    EXPECT_NE(PreviewKey(audio, 0), PreviewKey({3000001, 1700000000}, 0));
-    EXPECT_NE(PreviewKey(audio, 0), PreviewKey({3000000, 1700000001}, 0));
+    const std::string key = PreviewKey("a.mp3", 0x1234, 3000000, 0);
+    EXPECT_EQ(key, PreviewKey("a.mp3", 0x1234, 3000000, 0));
+    for (const std::string& other : {PreviewKey("b.mp3", 0x1234, 3000000, 0), PreviewKey("a.mp3", 0x1235, 3000000, 0),
+                                     PreviewKey("a.mp3", 0x1234, 3000001, 0), PreviewKey("a.mp3", 0x1234, 3000000, 1)})
+        EXPECT_NE(key, other);
 }
 
 } // namespace

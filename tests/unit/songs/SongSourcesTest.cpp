@@ -41,7 +41,7 @@ TEST(SongSourcesTest, ArchiveMembersOverTheirLimitsAreRefusedUnread)
         SCOPED_TRACE(c.Name);
         std::vector<SongArchive::Member> members;
         for (std::size_t member = 0; member < c.Sizes.size(); ++member)
-            members.push_back({std::to_string(member) + ".wav", c.Sizes[member], {}});
+            members.push_back({std::to_string(member) + ".wav", c.Sizes[member], {}, {}});
         auto archive = std::make_unique<SongsTest::FakeArchive>(members);
         const SongsTest::FakeArchive& seen = *archive;
         ArchiveSource source(std::move(archive));
