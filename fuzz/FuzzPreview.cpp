@@ -5,35 +5,11 @@
 #include "audio/AudioException.h"
 #include "audio/PreviewClip.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/MemoryBytes.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace {
-
-class Bytes : public Audio::ByteSource {
-public:
-    explicit Bytes(std::string_view bytes) : _Bytes(bytes) {}
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min<std::size_t>(size, _Bytes.size() - _At);
-        std::memcpy(buffer, _Bytes.data() + _At, count);
-        _At += count;
-        return count;
-    }
-    void Seek(std::uint64_t offset) override { _At = static_cast<std::size_t>(std::min<std::uint64_t>(offset, _Bytes.size())); }
-    std::uint64_t Tell() const override { return _At; }
-    std::uint64_t Size() const override { return _Bytes.size(); }
-
-private:
-    std::string_view _Bytes;
-    std::size_t _At = 0;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -45,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.LengthMs = 1000.0;
     request.FadeMs = 100.0;
     request.Key = "fuzz";
-    Bytes audio(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    TapscribeFuzz::MemoryBytes audio(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::string clip;
     Audio::PreviewClip made;
     try {
@@ -55,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (made.Rate <= 0 || made.LengthMs <= 0 || made.LengthMs > request.LengthMs + 1)
         TapscribeFuzz::FuzzFinding("a clip of a length or rate it was not asked for");
-    Bytes preview(clip);
+    TapscribeFuzz::MemoryBytes preview(clip);
     if (Audio::PreviewKeyOf(preview) != request.Key)
         TapscribeFuzz::FuzzFinding("the clip does not carry its key");
     preview.Seek(0);

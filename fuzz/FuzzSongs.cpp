@@ -1,8 +1,12 @@
 // Bytes as a stranger's archive in a Songs folder, converted whole as song mode does: found,
 // settled, planned, written, through an in-memory file system. The first byte picks the
-// archive's name and whether the songs go to an output folder or in place; the rest is the
-// archive. Beside it lies a song folder of its own. A finding: anything written, made or removed
-// outside the output (in place: outside the Songs folder), or any input file changed or gone.
+// archive's name (bits 0-2), the charts' format (bits 5-6: bmson, bms, bms then bmson, bmson
+// then bms, the second a re-run over the first's output) and whether the songs go to an output
+// folder or in place (bit 7); the rest is the archive. Beside it lies a song folder of its own.
+// A .bms is made for players, as song mode makes it, so its names are Shift_JIS or fallback
+// ASCII names (file-<hash>.<ext>). A finding: anything written, made or removed outside the
+// output (in place: outside the Songs folder), any input file changed or gone, or one run
+// writing two files under one name (one of them lost).
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/MemoryFiles.h"
 #include "songs/SongFinder.h"
@@ -12,8 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace Tapscribe::Songs;
 
@@ -50,6 +56,30 @@ bool Below(const std::string& path, const std::string& folder)
     return true;
 }
 
+using Tapscribe::ChartFormat;
+constexpr std::array<std::array<ChartFormat, 2>, 4> FormatRuns{{
+    {ChartFormat::Bmson, ChartFormat::Bmson},
+    {ChartFormat::Bms, ChartFormat::Bms},
+    {ChartFormat::Bms, ChartFormat::Bmson},
+    {ChartFormat::Bmson, ChartFormat::Bms},
+}};
+
+// The songs converted to one format, as `tapscribe --format ...` on the Songs folder does.
+void ConvertAll(TapscribeFuzz::MemoryFiles& files, const std::string& output, bool inPlace, ChartFormat format)
+{
+    std::vector<SongTask> tasks = FindSongs(files, {"in/Songs", "Songs", inPlace ? "" : output});
+    SettleFolders(tasks, files);
+    Tapscribe::ConversionOptions options;
+    options.ForPlayers = true;
+    Quiet quiet;
+    files.ForgetCommitted();
+    RunSongs(tasks, {files, format, options}, 1, quiet);
+    std::set<std::string> written;
+    for (const std::string& path : files.Committed())
+        if (!written.insert(path).second)
+            TapscribeFuzz::FuzzFinding("two files written under one name");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -68,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!inPlace)
         files.CreateFolders(output);
 
-    std::vector<SongTask> tasks = FindSongs(files, {"in/Songs", "Songs", inPlace ? "" : output});
-    SettleFolders(tasks, files);
-    Quiet quiet;
-    RunSongs(tasks, {files, Tapscribe::ChartFormat::Bmson, {}}, 1, quiet);
+    const std::array<ChartFormat, 2>& formats = FormatRuns[(data[0] >> 5) & 3];
+    ConvertAll(files, output, inPlace, formats[0]);
+    if (formats[1] != formats[0])
+        ConvertAll(files, output, inPlace, formats[1]);
 
     for (const std::string& path : files.Touched())
         if (path != output && !Below(path, output))

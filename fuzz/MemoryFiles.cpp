@@ -32,6 +32,7 @@ public:
             throw SongException("a folder is in the way of " + _Path);
         node.Bytes = std::move(_Bytes);
         node.Modified = _Modified.value_or(0);
+        _Files._Committed.push_back(_Path);
     }
 
 private:

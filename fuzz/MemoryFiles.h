@@ -25,6 +25,9 @@ public:
     const std::map<std::string, Node>& Nodes() const { return _Nodes; }
     // Every path created, made as a folder or removed, in order.
     const std::vector<std::string>& Touched() const { return _Touched; }
+    // Every file committed, in order, a file written twice twice.
+    const std::vector<std::string>& Committed() const { return _Committed; }
+    void ForgetCommitted() { _Committed.clear(); }
 
     std::vector<Item> List(const std::string& folder) override;
     void Read(const std::string& file, const Tapscribe::Songs::ChunkSink& sink) override;
@@ -45,6 +48,7 @@ private:
 
     std::map<std::string, Node> _Nodes;
     std::vector<std::string> _Touched;
+    std::vector<std::string> _Committed;
 };
 
 } // namespace TapscribeFuzz
