@@ -224,6 +224,125 @@ tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 1 failed, 2 f
 tapscribe: [Error] Songs/A/big [7K].osu: the beatmap is larger than 128 MiB
 EOF
 
+# The cases below run one song, in/S, four ways from the same start: to a folder (named, and
+# found inside in/) and in place (named, and found), with one job and four. written: the files
+# each writes, by their names under the song's output ("copy:" for one written only to a
+# folder); the output's own folder is out/S or in/S. Standard error must be $scratch/want-out
+# to a folder and $scratch/want-in in place; check_files <output> checks what they hold.
+check_files() { :; }
+everywhere() { # everywhere <status> <written>...
+  local status=$1 jobs arguments output
+  shift
+  for jobs in 1 4; do
+    for arguments in "in/S out" "in out" "in/S" "in"; do
+      rm -rf root && cp -a start root
+      snapshot root >before
+      read -ra words <<<"$arguments"
+      run root "$status" "${words[@]}" --jobs $jobs $format
+      output=./in/S
+      [ "${words[1]:-}" = out ] && output=./out/S
+      local paths=()
+      for file in "$@"; do
+        case $file in
+          copy:*) [ "$output" = ./out/S ] && paths+=("$output/${file#copy:}") ;;
+          *) paths+=("$output/$file") ;;
+        esac
+      done
+      expect_new root before "${paths[@]}"
+      if [ "$output" = ./out/S ]; then expect_err <"$scratch/want-out"; else expect_err <"$scratch/want-in"; fi
+      check_files "root/$output"
+    done
+  done
+}
+# same <file> <bytes>: the file holds just these bytes.
+same() { [ "$(cat "$1" 2>/dev/null)" = "$2" ] || fail "$1 holds $(head -c 100 "$1" 2>/dev/null), not $2"; }
+# map_playing <sound>: a beatmap whose key sound is <sound> rather than sb\hit.wav.
+map_playing() { beatmap 3 4 | sed "s/sb\\\\hit\\.wav/$1/"; }
+
+# A name for players that a file of the song has: the Korean key sound's ASCII name is
+# file-e21acad2dd525219.wav, which the song also holds (and map b plays). The key sound takes
+# the next name; the song's own file is copied as it is, and in place never replaced.
+label=ascii-name-taken
+rm -rf start && mkdir -p start/in/S && mp3 >start/in/S/audio.mp3
+map_playing '드럼.wav' >start/in/S/a.osu && map_playing 'file-e21acad2dd525219.wav' >start/in/S/b.osu
+printf 'RIFF drum' >'start/in/S/드럼.wav' && printf 'RIFF real' >start/in/S/file-e21acad2dd525219.wav
+format="--format bms"
+cat >"$scratch/want-out" <<'EOF'
+tapscribe: [Warning] in/S: missing file bg.jpg, used by 2 maps
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 3 files copied, 1 preview made, 1 warning
+EOF
+cat >"$scratch/want-in" <<'EOF'
+tapscribe: [Warning] in/S: missing file bg.jpg, used by 2 maps
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 1 file copied, 1 preview made, 1 warning
+EOF
+check_files() {
+  same "$1/file-e21acad2dd525219-2.wav" 'RIFF drum'
+  same "$1/file-e21acad2dd525219.wav" 'RIFF real'
+  grep -q 'WAV.. file-e21acad2dd525219-2.wav' "$1/a.bms" || fail "a.bms does not play the key sound's name"
+  grep -q 'WAV.. file-e21acad2dd525219.wav' "$1/b.bms" || fail "b.bms does not play the song's own file"
+}
+everywhere 0 a.bms b.bms preview.ogg file-e21acad2dd525219-2.wav copy:audio.mp3 copy:file-e21acad2dd525219.wav
+
+# A chart named as a file the song plays: map a's chart a.bmson would replace the key sound
+# a.bmson that map b plays (in place, the song's own file). Map a fails alone; b's chart, its
+# files and the preview are written.
+label=chart-named-as-a-played-file
+rm -rf start && mkdir -p start/in/S && mp3 >start/in/S/audio.mp3 && printf 'RIFF sound' >start/in/S/a.bmson
+beatmap 3 4 >start/in/S/a.osu && map_playing a.bmson >start/in/S/b.osu
+format=
+for placement in out in; do
+  copied=2 && [ $placement = in ] && copied=0
+  cat >"$scratch/want-$placement" <<EOF
+tapscribe: [Warning] in/S: b.osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 1 failed, $copied files copied, 1 preview made, 1 warning
+tapscribe: [Error] in/S/a.osu: its chart a.bmson would replace a file of that name the song plays
+EOF
+done
+check_files() { same "$1/a.bmson" 'RIFF sound'; }
+everywhere 1 b.bmson preview.ogg copy:audio.mp3 copy:a.bmson
+
+# The song's own audio named preview.ogg and tagged as a clip of ours (any tagger writes the
+# comment): it is the song's, copied and played as it is, and the clip takes preview2.ogg.
+if command -v sox >/dev/null && command -v oggenc >/dev/null; then
+  label=song-audio-tagged-as-a-preview
+  rm -rf start && mkdir -p start/in/S
+  sox -n -r 8000 -c 1 -b 16 "$scratch/tone.wav" synth 3 sine 440 &&
+    oggenc -Q -c 'TAPSCRIBE_PREVIEW=2 00000000 0 -1 preview.ogg' -o start/in/S/preview.ogg "$scratch/tone.wav" || exit 1
+  beatmap 3 4 | sed 's/AudioFilename: audio.mp3/AudioFilename: preview.ogg/; s/sb\\hit.wav//' >start/in/S/a.osu
+  for placement in out in; do
+    copied=1 && [ $placement = in ] && copied=0
+    copies=$([ $copied = 1 ] && echo "1 file" || echo "0 files")
+    cat >"$scratch/want-$placement" <<EOF
+tapscribe: [Warning] in/S: a.osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, $copies copied, 1 preview made, 1 warning
+EOF
+  done
+  check_files() {
+    cmp -s "$1/preview.ogg" start/in/S/preview.ogg || fail "the song's preview.ogg is not the song's"
+    grep -q '"preview_music": *"preview2.ogg"' "$1/a.bmson" || fail "a.bmson does not name preview2.ogg"
+  }
+  everywhere 0 a.bmson preview2.ogg copy:preview.ogg
+else
+  echo "song-audio-tagged-as-a-preview: skipped (needs sox and oggenc)"
+fi
+
+# A map whose chart's name is too long for the file system (the .osu's 254 bytes fit, the
+# .bmson's 256 do not) fails alone: the other map's chart, its copy and the preview stay.
+label=chart-name-too-long
+long=$(printf 'x%.0s' $(seq 250))
+rm -rf start && mkdir -p start/in/S && mp3 >start/in/S/audio.mp3
+beatmap 3 4 | sed 's/sb\\hit.wav//' >"start/in/S/$long.osu" && beatmap 3 4 | sed 's/sb\\hit.wav//' >start/in/S/b.osu
+for placement in out in; do
+  copies="1 file" && [ $placement = in ] && copies="0 files"
+  cat >"$scratch/want-$placement" <<EOF
+tapscribe: [Warning] in/S: missing file bg.jpg, used by 2 maps
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 1 failed, $copies copied, 1 preview made, 1 warning
+tapscribe: [Error] in/S/$long.osu: chart $long.bmson not written: Could not write file at $placement/S/$long.bmson
+EOF
+done
+check_files() { :; }
+everywhere 1 b.bmson preview.ogg copy:audio.mp3
+
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
