@@ -343,6 +343,101 @@ done
 check_files() { :; }
 everywhere 1 b.bmson preview.ogg copy:audio.mp3
 
+# Re-runs over an archive updated in place of the first: to a folder and in place, named and
+# found inside in/, with one job and four. first and second: the archives of the runs, as
+# in/X.osz; want-1 and want-2 their standard error; check_files <output> after the second.
+rerun_everywhere() {
+  local jobs arguments output
+  for jobs in 1 4; do
+    for arguments in "in/X.osz out" "in out" "in/X.osz" "in"; do
+      rm -rf root && mkdir -p root/in && cp first root/in/X.osz
+      read -ra words <<<"$arguments"
+      run root 0 "${words[@]}" --jobs $jobs
+      expect_err <"$scratch/want-1"
+      cp second root/in/X.osz
+      run root 0 "${words[@]}" --jobs $jobs
+      expect_err <"$scratch/want-2"
+      output=root/in/X
+      [ "${words[1]:-}" = out ] && output=root/out/X
+      check_files "$output"
+    done
+  done
+}
+# zip_dateless <folder> <archive>: the folder's files zipped with the zip's "no date"
+# (1980-01-01 00:00), as many tools write every member.
+zip_dateless() {
+  (cd "$1" && TZ=UTC "$cmake" -E tar cf "$2" --format=zip --mtime="1980-01-01 00:00:00 UTC" -- *) || exit 1
+}
+# poke <file> <offset>: one byte of the file changed, its size kept.
+poke() { printf '\001' | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+
+# An archive of dateless members updated with a key sound and an audio file of the same sizes:
+# the re-run tells them by their bytes, copies both again and makes the preview again.
+label=dateless-archive-updated
+rm -rf v1 v2 && song v1 && printf 'RIFF hit1' >v1/sb/hit.wav && cp -r v1 v2
+printf 'RIFF hit2' >v2/sb/hit.wav && poke v2/audio.mp3 600
+zip_dateless v1 "$scratch/first" && zip_dateless v2 "$scratch/second"
+cat >"$scratch/want-1" <<'EOF'
+tapscribe: [Warning] in/X.osz: map [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 preview made, 1 warning
+EOF
+cat >"$scratch/want-2" <<'EOF'
+tapscribe: [Warning] in/X.osz: map [4K].osu: missing file bg.jpg
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 2 files copied, 1 preview made, 1 file left unchanged, 1 warning
+EOF
+check_files() {
+  same "$1/sb/hit.wav" 'RIFF hit2'
+  cmp -s "$1/audio.mp3" v2/audio.mp3 || fail "$1/audio.mp3 is not the updated one"
+}
+rerun_everywhere
+
+# Two audio files of one size and date, and an update that drops the first and its map: the
+# other's clip now takes preview.ogg, and is made again rather than taken for the first's.
+label=same-size-audio-dropped
+rm -rf v1 v2 && mkdir -p v1/sb v2 && printf 'RIFF hit' >v1/sb/hit.wav && mp3 >v1/a.mp3 && mp3 >v1/b.mp3 && poke v1/b.mp3 600
+beatmap 3 4 | sed 's/audio\.mp3/a.mp3/' >v1/a.osu && beatmap 3 4 | sed 's/audio\.mp3/b.mp3/' >v1/b.osu
+cp -r v1/. v2/ && rm v2/a.osu v2/a.mp3
+zip_dateless v1 "$scratch/first" && zip_dateless v2 "$scratch/second"
+cat >"$scratch/want-1" <<'EOF'
+tapscribe: [Warning] in/X.osz: missing file bg.jpg, used by 2 maps
+tapscribe: 1 song: 2 charts written, 0 maps of other modes skipped, 0 failed, 3 files copied, 2 previews made, 1 warning
+EOF
+cat >"$scratch/want-2" <<'EOF'
+tapscribe: [Warning] in/X.osz: b.osu: missing file bg.jpg
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, 0 files copied, 1 preview made, 2 files left unchanged, 1 warning
+EOF
+check_files() {
+  grep -aq 'TAPSCRIBE_PREVIEW=2 [0-9a-f]* [0-9]* -1 b\.mp3' "$1/preview.ogg" || fail "$1/preview.ogg is not b.mp3's clip"
+  grep -q '"preview_music": *"preview.ogg"' "$1/b.bmson" || fail "b.bmson does not name preview.ogg"
+}
+rerun_everywhere
+
+# A full disk (a tmpfs of 200 KB, where the system lets this user mount one): the song's audio
+# does not fit, its chart fails with the copy's line and nothing the song wrote stays.
+label=full-disk
+rm -rf root && mkdir -p root/in/S root/out && beatmap 3 4 >root/in/S/a.osu
+(mp3 && head -c 400000 /dev/zero) >root/in/S/audio.mp3
+if [ "$windows" != 1 ] && [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=200k tmpfs root/out 2>/dev/null; then
+  trap 'umount "$scratch/root/out" 2>/dev/null; rm -rf "$scratch"' EXIT
+  snapshot root >before
+  for jobs in 1 4; do
+    for arguments in "in/S out" "in out"; do
+      read -ra words <<<"$arguments"
+      run root 1 "${words[@]}" --jobs $jobs
+      expect_new root before
+      expect_err <<'EOF'
+tapscribe: [Warning] in/S: a.osu: missing file sb/hit.wav
+tapscribe: [Warning] in/S: a.osu: missing file bg.jpg
+tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 1 failed, 0 files copied, 2 warnings
+tapscribe: [Error] in/S/a.osu: file audio.mp3 not copied: Could not write file at out/S/audio.mp3
+EOF
+    done
+  done
+  umount root/out
+else
+  echo "full-disk: skipped (needs root to mount a tmpfs)"
+fi
+
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
