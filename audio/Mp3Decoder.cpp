@@ -27,29 +27,44 @@ off_t SeekBytes(void* handle, off_t offset, int whence)
     return static_cast<off_t>(static_cast<SourceCalls*>(handle)->Seek(offset, whence));
 }
 
+// The handle's parameters, set before it exists, so that nothing it does at its start prints.
+// Quiet: a damaged frame is the file's, told once as the file's failure, never printed.
+// No look at the end for an ID3v1 tag: in an archive that inflates the whole member once more,
+// and a tag at the end moves nothing at the start. Seekable all the same, as the source is:
+// mpg123 finds a free-format stream's frame size by looking ahead and back, which it does only
+// in a stream it may seek in.
+mpg123_handle* NewHandle(bool mono)
+{
+    int error = MPG123_OK;
+    const std::unique_ptr<mpg123_pars, void (*)(mpg123_pars*)> pars(mpg123_new_pars(&error), mpg123_delete_pars);
+    if (!pars)
+        return nullptr;
+    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE;
+    if (mono)
+        flags |= MPG123_MONO_MIX;
+    mpg123_par(pars.get(), MPG123_FLAGS, flags, 0);
+    mpg123_par(pars.get(), MPG123_VERBOSE, 0, 0);
+    // Through junk of any length to the next frame, as players go: the search is bounded by the
+    // file, and its time by SourceCalls.
+    mpg123_par(pars.get(), MPG123_RESYNC_LIMIT, -1, 0);
+    // Any rate the file has, as floats: nothing is resampled or converted twice.
+    mpg123_fmt_none(pars.get());
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t rate = 0; rate < count; ++rate)
+        mpg123_fmt(pars.get(), rates[rate], mono ? MPG123_MONO : MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    return mpg123_parnew(pars.get(), nullptr, &error);
+}
+
 } // namespace
 
 Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
 {
     InitialiseLibrary();
-    int error = MPG123_OK;
-    _Handle.reset(mpg123_new(nullptr, &error));
+    _Handle.reset(NewHandle(mono));
     if (!_Handle)
         throw AudioException("the MP3 decoder cannot start");
-    // Quiet: a damaged frame is the file's, told once as the file's failure, never printed.
-    // No look at the end for an ID3v1 tag: in an archive that inflates the whole member once
-    // more, and a tag at the end moves nothing at the start.
-    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_PEEK_END;
-    if (mono)
-        flags |= MPG123_MONO_MIX;
-    mpg123_param(_Handle.get(), MPG123_FLAGS, flags, 0);
-    // Any rate the file has, as floats: nothing is resampled or converted twice.
-    mpg123_format_none(_Handle.get());
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t rate = 0; rate < count; ++rate)
-        mpg123_format(_Handle.get(), rates[rate], mono ? MPG123_MONO : MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     if (mpg123_replace_reader_handle(_Handle.get(), ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
         mpg123_open_handle(_Handle.get(), &_Calls) != MPG123_OK)
         _Fail("not an MP3");
@@ -57,6 +72,7 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
     int encoding = 0;
     if (mpg123_getformat(_Handle.get(), &_Format.Rate, &channels, &encoding) != MPG123_OK)
         _Fail("not an MP3");
+    _Calls.RethrowFailure();
     _Format.Channels = channels;
 }
 
@@ -82,7 +98,9 @@ std::optional<std::uint64_t> Mp3Decoder::Length()
 
 void Mp3Decoder::Seek(std::uint64_t frame)
 {
-    if (mpg123_seek(_Handle.get(), static_cast<off_t>(frame), SEEK_SET) < 0)
+    const off_t result = mpg123_seek(_Handle.get(), static_cast<off_t>(frame), SEEK_SET);
+    _Calls.RethrowFailure();
+    if (result < 0)
         _Fail("cannot seek in the MP3");
     _Ended = false;
 }
@@ -94,24 +112,35 @@ std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
     std::size_t filled = 0;
     const std::size_t wanted = frames * frameBytes;
     while (filled < wanted && !_Ended) {
+        // A frame whose header disagrees with the stream's (a damaged rate or channel field) is
+        // decoded into nothing, as players skip it, until the stream's own frames come back.
+        unsigned char* into = _Foreign ? reinterpret_cast<unsigned char*>(_Skipped.data()) : out + filled;
+        const std::size_t room = _Foreign ? _Skipped.size() * sizeof(float) : wanted - filled;
         size_t done = 0;
-        const int result = mpg123_read(_Handle.get(), out + filled, wanted - filled, &done);
-        filled += done;
+        const int result = mpg123_read(_Handle.get(), into, room, &done);
+        _Calls.RethrowFailure();
+        if (!_Foreign)
+            filled += done;
         if (result == MPG123_DONE)
             _Ended = true;
-        else if (result == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0;
-            int encoding = 0;
-            mpg123_getformat(_Handle.get(), &rate, &channels, &encoding);
-            // A stream that changes its rate or channels midway ends there for us.
-            if (rate != _Format.Rate || channels != _Format.Channels)
-                _Ended = true;
-        } else if (result != MPG123_OK) {
+        else if (result == MPG123_NEW_FORMAT)
+            _Foreign = !_SameFormat();
+        else if (result != MPG123_OK)
             _Fail("the MP3 is damaged");
-        }
     }
     return filled / frameBytes;
+}
+
+bool Mp3Decoder::_SameFormat()
+{
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    mpg123_getformat(_Handle.get(), &rate, &channels, &encoding);
+    if (rate == _Format.Rate && channels == _Format.Channels)
+        return true;
+    _Skipped.resize(4096 * 2);
+    return false;
 }
 
 void Mp3Decoder::_Fail(const char* what)

@@ -4,6 +4,7 @@
 #include "audio/SourceCalls.h"
 
 #include <memory>
+#include <vector>
 
 struct mpg123_handle_struct;
 
@@ -24,6 +25,7 @@ public:
 
 private:
     [[noreturn]] void _Fail(const char* what);
+    bool _SameFormat();
 
     // Closed and deleted however the decoder goes, a constructor that fails included.
     struct Closer {
@@ -33,6 +35,8 @@ private:
     SourceCalls _Calls;
     std::unique_ptr<mpg123_handle_struct, Closer> _Handle;
     bool _Ended = false;
+    bool _Foreign = false;        // in frames of another rate or channels, which are skipped
+    std::vector<float> _Skipped; // where their samples go
 };
 
 } // namespace Audio
