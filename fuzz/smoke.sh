@@ -9,12 +9,17 @@ seconds=${1:-20}
 build=${TAPSCRIBE_FUZZ_BUILD:-build-fuzz} # the build folder, by default build-fuzz in the tree
 
 bash scripts/install-deps.sh clang libclang-rt-14-dev dpkg-dev xz-utils
-# The zip parser from zlib's source, so that it is instrumented as the rest is.
+# The zip parser from zlib's source, and the audio decoders from theirs, so that they are
+# instrumented as the rest is.
 . scripts/debian-sources.sh
 fetch_source zlib "$build/zlib-source" contrib/minizip/unzip.c
+fetch_source libogg "$build/audio-sources/libogg" src/framing.c
+fetch_source libvorbis "$build/audio-sources/libvorbis" lib/vorbisenc.c
+fetch_source mpg123 "$build/audio-sources/mpg123" src/libmpg123/mpg123.h.in
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" >/dev/null
-targets=(reader convert numbers fields archive songs mp3 preview)
+  -DTAPSCRIBE_FUZZ=ON -DTAPSCRIBE_TESTS=OFF -DTAPSCRIBE_ZLIB_SOURCE="$(realpath "$build/zlib-source")" \
+  -DTAPSCRIBE_AUDIO_SOURCES="$(realpath "$build/audio-sources")" >/dev/null
+targets=(reader convert numbers fields archive songs mp3 preview decode_mp3 decode_ogg decode_wav)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
