@@ -222,6 +222,14 @@ public:
         : _Task(task), _Environment(environment), _Progress(progress), _Report(report)
     {
     }
+    SongRun(const SongRun&) = delete;
+    SongRun& operator=(const SongRun&) = delete;
+    // A map that makes a chart is done once its chart is written or has failed, or the song has.
+    ~SongRun()
+    {
+        for (const std::string& map : _Pending)
+            _Progress.MapDone(_FailedLate.contains(map));
+    }
 
     void Run()
     {
@@ -275,7 +283,10 @@ public:
             } else {
                 _Report.Failures.push_back({name, std::string(Text::ReasonOf(outcome.Text))});
             }
-            _Progress.MapDone(outcome.Result == MapOutcome::Kind::Failed);
+            if (outcome.Result == MapOutcome::Kind::Chart)
+                _Pending.push_back(name);
+            else
+                _Progress.MapDone(outcome.Result == MapOutcome::Kind::Failed);
         }
 
         const std::set<std::string> played = NamesPlayed(index, uses);
@@ -317,6 +328,12 @@ public:
     }
 
 private:
+    void _MapFails(const std::string& map, std::string message)
+    {
+        _Report.Failures.push_back({map, std::move(message)});
+        _FailedLate.insert(map);
+    }
+
     // A chart of a name that a file the charts play has (or takes beside them) would replace
     // it, in place the song's own: its map fails. A chart of an earlier run, which no map plays,
     // is replaced as ever.
@@ -325,8 +342,7 @@ private:
     {
         for (std::size_t chart = charts.size(); chart-- > 0;)
             if (played.contains(FoldedName(charts[chart].Name))) {
-                _Report.Failures.push_back(
-                    {uses[chart].Map, "its chart " + charts[chart].Name + " would replace a file of that name the song plays"});
+                _MapFails(uses[chart].Map, "its chart " + charts[chart].Name + " would replace a file of that name the song plays");
                 charts.erase(charts.begin() + static_cast<std::ptrdiff_t>(chart));
                 uses.erase(uses.begin() + static_cast<std::ptrdiff_t>(chart));
             }
@@ -344,7 +360,7 @@ private:
                 ++chart;
                 continue;
             }
-            _Report.Failures.push_back({index.SafeNames[charts[chart].Map], failed.at(*missing)});
+            _MapFails(index.SafeNames[charts[chart].Map], failed.at(*missing));
             charts.erase(charts.begin() + static_cast<std::ptrdiff_t>(chart));
             uses.erase(uses.begin() + static_cast<std::ptrdiff_t>(chart));
         }
@@ -389,7 +405,7 @@ private:
                     file->Write(chart.Text);
                     file->Commit();
                 })) {
-                _Report.Failures.push_back({index.SafeNames[chart.Map], "chart " + chart.Name + " not written: " + *failure});
+                _MapFails(index.SafeNames[chart.Map], "chart " + chart.Name + " not written: " + *failure);
                 continue;
             }
             ++_Report.Charts;
@@ -511,6 +527,8 @@ private:
     SongProgress& _Progress;
     SongReport& _Report;
     std::vector<std::pair<std::string, bool>> _Written; // copies (true) and previews written
+    std::vector<std::string> _Pending;                  // maps whose charts are still to be written
+    std::set<std::string> _FailedLate;                  // maps that failed after they converted
 };
 
 } // namespace

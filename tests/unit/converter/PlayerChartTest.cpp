@@ -88,6 +88,18 @@ TEST(PlayerValues, AsciiNamesFromTheNamesHash)
         EXPECT_EQ(Detail::AsciiFileName(c.Name), c.Ascii) << c.Name;
 }
 
+// A song's record gives each name one ASCII name, passing every name taken, letter case
+// ignored, and every name it gave another.
+TEST(PlayerValues, AsciiNamesPassTheNamesTaken)
+{
+    Detail::AsciiNames names({"file-e21acad2dd525219.wav", "file-e21acad2dd525219-2.wav", "file-f8910ad37b6866b9.wav"});
+    EXPECT_EQ(names.NameFor("드럼.wav"), "file-e21acad2dd525219-3.wav");
+    EXPECT_EQ(names.NameFor("드럼.wav"), "file-e21acad2dd525219-3.wav");
+    EXPECT_EQ(names.NameFor("드럼.WAV"), "file-f8910ad37b6866b9-2.WAV");
+    EXPECT_EQ(names.NameFor("sb/드럼"), "file-8b60dc95d43dfc11");
+    EXPECT_EQ(Detail::AsciiFileName("드럼.wav", 4), "file-e21acad2dd525219-4.wav");
+}
+
 std::string Beatmap(const std::string& metadata, const std::string& difficulty, const std::string& hitObjects)
 {
     return "osu file format v14\n\n[General]\nAudioFilename: \xe6\xad\x8c.mp3\nMode: 3\n\n[Metadata]\n" + metadata +

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -279,25 +280,74 @@ TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
 
 // A file that cannot be written leaves the song without it, named in a warning; the other files
 // and the charts are still written. Refused and conflicting songs are reported, not run.
-TEST(SongJobTest, WhatCannotBeWrittenIsNamedAndTheRestWritten)
+// A file that cannot be written (a folder in its way, a name too long, a full disk) fails the
+// charts that play it, each with the file's line; a chart that cannot be written fails its map
+// alone. A song none of whose charts is there takes back the files it made, and counts only
+// what stays: a file it replaced stays replaced, complete.
+TEST(SongJobTest, WhatCannotBeWrittenFailsTheChartsThatPlayIt)
+{
+    const std::string a = "Song [A].osu";
+    const std::string b = "Song [B].osu";
+    const struct {
+        const char* Name;
+        std::vector<std::string> Failing; // under out/song
+        std::vector<SongFailure> Failures;
+        std::size_t Charts, Copied, Previews;
+        std::vector<std::string> Removed; // under out/song
+    } cases[] = {
+        {"a key sound's folder",
+         {"sb"},
+         {{a, "file sb/hit.wav not copied: cannot create out/song/sb"},
+          {b, "file sb/hit.wav not copied: cannot create out/song/sb"}},
+         0, 1, 0,
+         {"bg.jpg"}},
+        {"one chart", {"Song [B].bmson"}, {{b, "chart Song [B].bmson not written: cannot create out/song/Song [B].bmson"}}, 1, 3, 1, {}},
+        {"the preview",
+         {"preview.ogg"},
+         {{a, "preview preview.ogg not written: cannot create out/song/preview.ogg"},
+          {b, "preview preview.ogg not written: cannot create out/song/preview.ogg"}},
+         0, 1, 0,
+         {"bg.jpg", "sb/hit.wav"}},
+        {"every chart",
+         {"Song [A].bmson", "Song [B].bmson"},
+         {{a, "chart Song [A].bmson not written: cannot create out/song/Song [A].bmson"},
+          {b, "chart Song [B].bmson not written: cannot create out/song/Song [B].bmson"}},
+         0, 1, 0,
+         {"bg.jpg", "preview.ogg", "sb/hit.wav"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SongsTest::FakeSongFiles files;
+        for (const auto& [name, bytes, deflated] : SongFiles())
+            files.AddFile("in/song/" + name, bytes);
+        files.AddFile("out/song/audio.mp3", "an older copy");
+        for (const std::string& failing : c.Failing)
+            files.FailCreating("out/song/" + failing);
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bmson), progress);
+
+        EXPECT_EQ(report.Failures, c.Failures);
+        EXPECT_EQ(report.Charts, c.Charts);
+        EXPECT_EQ(report.Copied, c.Copied);
+        EXPECT_EQ(report.Previews, c.Previews);
+        std::vector<std::string> removed = files.Removed();
+        std::sort(removed.begin(), removed.end());
+        std::vector<std::string> expected;
+        for (const std::string& name : c.Removed)
+            expected.push_back("out/song/" + name);
+        EXPECT_EQ(removed, expected);
+        // The older copy replaced, complete, wherever the song ends.
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::SongMedia().at("Audio.MP3"));
+    }
+}
+
+TEST(SongJobTest, RefusedAndConflictingSongsWriteNothing)
 {
     SongsTest::FakeSongFiles files;
-    for (const auto& [name, bytes, deflated] : SongFiles())
-        files.AddFile("in/song/" + name, bytes);
-    files.AddFolder("out");
-    files.FailCreating("out/song/sb");
     NoProgress progress;
     const auto environment = SongsTest::EnvironmentOver(files, ChartFormat::Bmson);
-
-    const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}}, environment, progress);
-
-    EXPECT_TRUE(report.Failures.empty());
-    EXPECT_EQ(report.Charts, 2u);
-    EXPECT_EQ(report.Copied, 2u);
-    EXPECT_EQ(report.Previews, 1u);
-    EXPECT_EQ(report.Warnings, (std::vector<SongWarning>{{{}, "file sb/hit.wav not copied: cannot create out/song/sb"}}));
-    EXPECT_TRUE(files.Bytes("out/song/Song [A].bmson").has_value());
-
     const SongReport refused =
         RunSong({SongTask::Kind::Refused, "in/..osz", {}, false, 0, "its name is no name"}, environment, progress);
     EXPECT_EQ(refused.Failures, (std::vector<SongFailure>{{{}, "its name is no name"}}));
@@ -305,30 +355,7 @@ TEST(SongJobTest, WhatCannotBeWrittenIsNamedAndTheRestWritten)
         RunSong({SongTask::Kind::Conflict, "in/a.osz", "out/a", true, 0, "not converted"}, environment, progress);
     EXPECT_EQ(conflict.Warnings, (std::vector<SongWarning>{{{}, "not converted"}}));
     EXPECT_TRUE(conflict.Failures.empty());
-    // The first song's two charts, two copies and preview alone.
-    EXPECT_EQ(files.Committed().size(), 5u);
-}
-
-// A song that fails once its files are written takes back the files it made; a file it replaced
-// stays, complete.
-TEST(SongJobTest, ASongThatFailsRemovesTheFilesItMade)
-{
-    SongsTest::FakeSongFiles files;
-    for (const auto& [name, bytes, deflated] : SongFiles())
-        files.AddFile("in/song/" + name, bytes);
-    files.AddFile("out/song/audio.mp3", "an older copy");
-    files.FailCreating("out/song/Song [B].bms");
-    NoProgress progress;
-
-    const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}},
-                                      SongsTest::EnvironmentOver(files, ChartFormat::Bms), progress);
-
-    EXPECT_EQ(report.Failures, (std::vector<SongFailure>{{{}, "cannot create out/song/Song [B].bms"}}));
-    std::vector<std::string> removed = files.Removed();
-    std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::string>{"out/song/Song [A].bms", "out/song/bg.jpg", "out/song/preview.ogg",
-                                                 "out/song/sb/hit.wav"}));
-    EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::SongMedia().at("Audio.MP3"));
+    EXPECT_TRUE(files.Committed().empty());
 }
 
 // The beatmap with its preview time set, in ms.
@@ -338,15 +365,31 @@ std::string WithPreviewTime(std::string beatmap, int ms)
     return beatmap.insert(beatmap.find(after) + after.size(), "PreviewTime: " + std::to_string(ms) + "\n");
 }
 
+// The song of ARunAgainWritesOnlyWhatChanged, with the last byte of each file named in poked
+// changed: the same size, other bytes.
+std::vector<TestSupport::ZipEntry> SongOfRuns(const std::set<std::string>& poked = {})
+{
+    AudioTest::Mp3Shape tagged;
+    tagged.Tag = "Info";
+    std::vector<TestSupport::ZipEntry> song = SongFiles();
+    // Copied without its tag frame: a copy smaller than its source is still the same.
+    for (auto& [name, bytes, deflated] : song) {
+        if (name == "Audio.MP3")
+            bytes = AudioTest::MakeMp3(tagged);
+        if (poked.contains(name))
+            bytes.back() ^= 1;
+    }
+    return song;
+}
+
 // A second run over the same song writes nothing that is already right; what changed since, in
 // the song or in the output, is written again alone. Copies keep their source's time: a member
-// without a date takes the archive's. A preview is made again when its audio or the first map's
-// preview time changed, or when the file is no longer the one made here.
+// without a date takes the archive's. A copy of the same size and time is compared by its bytes
+// (the archive's CRC), as a date may say nothing. A preview is made again when its audio's bytes
+// or the first map's preview time changed, or when the file is no longer the one made here.
 TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
 {
     constexpr std::int64_t Then = 1'500'000'000;
-    AudioTest::Mp3Shape tagged;
-    tagged.Tag = "Info";
     const struct {
         const char* Name;
         SongTask::Kind Kind;
@@ -370,9 +413,19 @@ TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
         {"a copy changed at its time", SongTask::Kind::Folder,
          [](auto& files) { files.AddFile("out/song/bg.jpg", "JFIF", Then); },
          {"out/song/bg.jpg"}},
-        {"the audio touched", SongTask::Kind::Folder,
+        {"the audio touched", SongTask::Kind::Folder, // the same bytes: the same preview
          [](auto& files) { files.AddFile("in/song/Audio.MP3", files.Bytes("in/song/Audio.MP3").value_or(""), Then + 1); },
+         {"out/song/audio.mp3"}},
+        {"the audio changed, its size and time kept", SongTask::Kind::Folder,
+         [](auto& files) {
+             for (const auto& [name, bytes, deflated] : SongOfRuns({"Audio.MP3"}))
+                 if (name == "Audio.MP3")
+                     files.AddFile("in/song/" + name, bytes, Then);
+         },
          {"out/song/audio.mp3", "out/song/preview.ogg"}},
+        {"members changed, their sizes and the archive's time kept", SongTask::Kind::Archive,
+         [](auto& files) { files.AddFile("in/song.osz", TestSupport::MakeZip(SongOfRuns({"Audio.MP3", "SB/hit.wav"})), Then); },
+         {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/preview.ogg"}},
         {"the first map's preview time changed", SongTask::Kind::Folder,
          [](auto& files) { files.AddFile("in/song/Song [A].osu", WithPreviewTime(SongsTest::Beatmap(3, 7, "Alpha"), 10), Then); },
          {"out/song/preview.ogg"}},
@@ -384,16 +437,12 @@ TEST(SongJobTest, ARunAgainWritesOnlyWhatChanged)
          {"out/song/preview.ogg"}},
         {"the archive saved again", SongTask::Kind::Archive,
          [](auto& files) { files.AddFile("in/song.osz", files.Bytes("in/song.osz").value_or(""), Then + 2); },
-         {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg", "out/song/preview.ogg"}},
+         {"out/song/audio.mp3", "out/song/sb/hit.wav", "out/song/bg.jpg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         SongsTest::FakeSongFiles files;
-        std::vector<TestSupport::ZipEntry> song = SongFiles();
-        // Copied without its tag frame: a copy smaller than its source is still the same.
-        for (auto& [name, bytes, deflated] : song)
-            if (name == "Audio.MP3")
-                bytes = AudioTest::MakeMp3(tagged);
+        const std::vector<TestSupport::ZipEntry> song = SongOfRuns();
         for (const auto& [name, bytes, deflated] : song)
             files.AddFile("in/song/" + name, bytes, Then);
         files.AddFile("in/song.osz", TestSupport::MakeZip(song), Then);
@@ -461,6 +510,78 @@ TEST(SongJobTest, OneCopyOfAFileHoweverTheMapsSpellIt)
         RunSong({SongTask::Kind::Folder, "in/song", "in/song", false, 2, {}}, SongsTest::EnvironmentOver(inPlace, format),
                 progress);
         EXPECT_NE(inPlace.Bytes("in/song/Song [B]" + extension).value_or("").find("AUDIO.mp3"), std::string::npos);
+    }
+}
+
+// The beatmap with its key sound sb\hit.wav named otherwise.
+std::string Playing(const std::string& sound, const std::string& title = "Song")
+{
+    std::string beatmap = SongsTest::Beatmap(3, 7, title);
+    const std::string from = "sb\\hit.wav";
+    return beatmap.replace(beatmap.find(from), from.size(), sound);
+}
+
+// No name a song writes is another's: an ASCII name for players that a file of the song has
+// (in any case) takes the next one, and a song's own file is never replaced in place.
+TEST(SongJobTest, AsciiNamesPassTheSongsOwnFiles)
+{
+    for (const bool copy : {true, false})
+        for (const std::string taken : {"file-e21acad2dd525219.wav", "FILE-E21ACAD2DD525219.WAV"}) {
+            SCOPED_TRACE(taken + (copy ? ", copied" : ", in place"));
+            SongsTest::FakeSongFiles files;
+            files.AddFile("in/song/a.osu", Playing("드럼.wav"));
+            files.AddFile("in/song/b.osu", Playing(taken));
+            files.AddFile("in/song/드럼.wav", "RIFF drum");
+            files.AddFile("in/song/" + taken, "RIFF real");
+            const std::string output = copy ? "out/song" : "in/song";
+            NoProgress progress;
+            // As song mode makes every .bms.
+            SongEnvironment environment = SongsTest::EnvironmentOver(files, ChartFormat::Bms);
+            environment.Options.ForPlayers = true;
+
+            const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", output, copy, 2, {}}, environment, progress);
+
+            EXPECT_TRUE(report.Failures.empty());
+            EXPECT_EQ(report.Charts, 2u);
+            EXPECT_EQ(files.Bytes(output + "/file-e21acad2dd525219-2.wav"), "RIFF drum");
+            EXPECT_EQ(files.Bytes("in/song/" + taken), "RIFF real");
+            EXPECT_NE(files.Bytes(output + "/a.bms").value_or("").find("file-e21acad2dd525219-2.wav"), std::string::npos);
+            EXPECT_NE(files.Bytes(output + "/b.bms").value_or("").find(taken), std::string::npos);
+            if (copy) {
+                EXPECT_EQ(files.Bytes(output + "/" + taken), "RIFF real");
+            }
+        }
+}
+
+// A chart named as a file a map plays (in any case) would replace it: its map fails alone. A
+// chart of an earlier run, which no map plays, is replaced as ever.
+TEST(SongJobTest, AChartNamedAsAPlayedFileFailsItsMap)
+{
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copied" : "in place");
+        SongsTest::FakeSongFiles files;
+        for (const auto& [name, bytes] : SongsTest::SongMedia())
+            files.AddFile("in/song/" + name, bytes);
+        files.AddFile("in/song/a.osu", SongsTest::Beatmap(3, 7, "Alpha"));
+        files.AddFile("in/song/b.osu", Playing("A.BMSON", "Beta"));
+        files.AddFile("in/song/c.osu", SongsTest::Beatmap(3, 7, "Gamma"));
+        files.AddFile("in/song/A.BMSON", "RIFF sound");
+        const std::string output = copy ? "out/song" : "in/song";
+        files.AddFile(output + "/c.bmson", "an earlier chart");
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", output, copy, 3, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bmson), progress);
+
+        EXPECT_EQ(report.Failures,
+                  (std::vector<SongFailure>{{"a.osu", "its chart a.bmson would replace a file of that name the song plays"}}));
+        EXPECT_EQ(report.Charts, 2u);
+        EXPECT_EQ(files.Bytes("in/song/A.BMSON"), "RIFF sound");
+        EXPECT_FALSE(files.Bytes(output + "/a.bmson").has_value());
+        EXPECT_NE(files.Bytes(output + "/c.bmson"), "an earlier chart");
+        if (copy) {
+            EXPECT_EQ(files.Bytes(output + "/A.BMSON"), "RIFF sound");
+        }
     }
 }
 
