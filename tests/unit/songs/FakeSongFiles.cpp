@@ -26,7 +26,11 @@ public:
         : _Files(files), _Path(std::move(path)), _Text(text), _Modified(modified)
     {
     }
-    void Write(std::string_view chunk) override { _Bytes += chunk; }
+    void Write(std::string_view chunk) override
+    {
+        _Files._Spend(_Path, chunk.size());
+        _Bytes += chunk;
+    }
     void Commit() override { _Files._Commit(_Path, std::move(_Bytes), _Text, _Modified); }
 
 private:
@@ -66,6 +70,22 @@ void FakeSongFiles::FailCreating(const std::string& path)
 {
     const std::lock_guard lock(_Mutex);
     _FailingCreates.insert(path);
+}
+
+void FakeSongFiles::FillAfter(std::uint64_t bytes)
+{
+    const std::lock_guard lock(_Mutex);
+    _SpaceLeft = bytes;
+}
+
+void FakeSongFiles::_Spend(const std::string& file, std::uint64_t bytes)
+{
+    const std::lock_guard lock(_Mutex);
+    if (!_SpaceLeft)
+        return;
+    if (bytes > *_SpaceLeft)
+        throw SongException("disk full writing " + file);
+    *_SpaceLeft -= bytes;
 }
 
 std::vector<std::string> FakeSongFiles::Committed() const

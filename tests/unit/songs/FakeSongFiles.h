@@ -35,6 +35,9 @@ public:
     void FailReading(const std::string& path);
     // From now on creating the file or folder raises "cannot create <path>".
     void FailCreating(const std::string& path);
+    // From now on the files written may hold this many bytes more in all: a write past them
+    // raises "disk full writing <path>", as a full disk does.
+    void FillAfter(std::uint64_t bytes);
     // Called with the path before each file is read, outside the fake's lock: lets a test hold
     // one job back while the others go on.
     std::function<void(const std::string& path)> BeforeRead;
@@ -75,11 +78,13 @@ private:
     void _Add(const std::string& path, Kind type, std::string bytes = {});
     std::string _FileBytes(const std::string& file);
     void _Commit(const std::string& file, std::string bytes, bool text, std::int64_t modified);
+    void _Spend(const std::string& file, std::uint64_t bytes);
 
     mutable std::mutex _Mutex;
     std::map<std::string, Node> _Nodes;
     std::set<std::string> _FailingReads;
     std::set<std::string> _FailingCreates;
+    std::optional<std::uint64_t> _SpaceLeft;
     std::vector<std::string> _Committed;
     std::vector<std::string> _Removed;
 };

@@ -291,29 +291,56 @@ TEST(SongJobTest, WhatCannotBeWrittenFailsTheChartsThatPlayIt)
     const struct {
         const char* Name;
         std::vector<std::string> Failing; // under out/song
+        std::optional<std::uint64_t> Space; // left on the disk
         std::vector<SongFailure> Failures;
         std::size_t Charts, Copied, Previews;
         std::vector<std::string> Removed; // under out/song
+        bool AudioCopied;
     } cases[] = {
         {"a key sound's folder",
          {"sb"},
+         {},
          {{a, "file sb/hit.wav not copied: cannot create out/song/sb"},
           {b, "file sb/hit.wav not copied: cannot create out/song/sb"}},
          0, 1, 0,
-         {"bg.jpg"}},
-        {"one chart", {"Song [B].bmson"}, {{b, "chart Song [B].bmson not written: cannot create out/song/Song [B].bmson"}}, 1, 3, 1, {}},
+         {"bg.jpg"},
+         true},
+        {"one chart", {"Song [B].bmson"}, {}, {{b, "chart Song [B].bmson not written: cannot create out/song/Song [B].bmson"}}, 1, 3, 1, {}, true},
         {"the preview",
          {"preview.ogg"},
+         {},
          {{a, "preview preview.ogg not written: cannot create out/song/preview.ogg"},
           {b, "preview preview.ogg not written: cannot create out/song/preview.ogg"}},
          0, 1, 0,
-         {"bg.jpg", "sb/hit.wav"}},
+         {"bg.jpg", "sb/hit.wav"},
+         true},
         {"every chart",
          {"Song [A].bmson", "Song [B].bmson"},
+         {},
          {{a, "chart Song [A].bmson not written: cannot create out/song/Song [A].bmson"},
           {b, "chart Song [B].bmson not written: cannot create out/song/Song [B].bmson"}},
          0, 1, 0,
-         {"bg.jpg", "preview.ogg", "sb/hit.wav"}},
+         {"bg.jpg", "preview.ogg", "sb/hit.wav"},
+         true},
+        // A full disk: no copy is made, and the older one is neither replaced nor counted.
+        {"a full disk at the audio",
+         {},
+         0,
+         {{a, "file audio.mp3 not copied: disk full writing out/song/audio.mp3"},
+          {b, "file audio.mp3 not copied: disk full writing out/song/audio.mp3"}},
+         0, 0, 0,
+         {},
+         false},
+        // Room for the copies alone.
+        {"a full disk at the preview",
+         {},
+         SongsTest::SongMedia().at("Audio.MP3").size() + SongsTest::SongMedia().at("SB/hit.wav").size() +
+             SongsTest::SongMedia().at("bg.jpg").size(),
+         {{a, "preview preview.ogg not written: disk full writing out/song/preview.ogg"},
+          {b, "preview preview.ogg not written: disk full writing out/song/preview.ogg"}},
+         0, 1, 0,
+         {"bg.jpg", "sb/hit.wav"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -323,6 +350,8 @@ TEST(SongJobTest, WhatCannotBeWrittenFailsTheChartsThatPlayIt)
         files.AddFile("out/song/audio.mp3", "an older copy");
         for (const std::string& failing : c.Failing)
             files.FailCreating("out/song/" + failing);
+        if (c.Space)
+            files.FillAfter(*c.Space);
         NoProgress progress;
 
         const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 3, {}},
@@ -338,8 +367,8 @@ TEST(SongJobTest, WhatCannotBeWrittenFailsTheChartsThatPlayIt)
         for (const std::string& name : c.Removed)
             expected.push_back("out/song/" + name);
         EXPECT_EQ(removed, expected);
-        // The older copy replaced, complete, wherever the song ends.
-        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::SongMedia().at("Audio.MP3"));
+        // The older copy replaced, complete, wherever the song ends; or not at all.
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), c.AudioCopied ? SongsTest::SongMedia().at("Audio.MP3") : "an older copy");
     }
 }
 
