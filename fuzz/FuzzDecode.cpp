@@ -3,9 +3,11 @@
 #include "audio/AudioDecoder.h"
 #include "audio/AudioException.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/LibraryOutput.h"
 #include "fuzz/MemoryBytes.h"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,9 +111,18 @@ void Decode(const Steering& steering, std::string_view file)
 
 void FuzzDecoding(std::uint8_t steering, std::string_view file)
 {
+    LibraryOutput output;
     try {
         Decode(SteeringOf(steering), file);
     } catch (const Audio::AudioException&) {
+    } catch (...) {
+        output.Restore(); // so that what escapes is told
+        throw;
+    }
+    const std::string printed = output.Restore();
+    if (!printed.empty()) {
+        std::fprintf(stderr, "printed: %.200s\n", printed.c_str());
+        FuzzFinding("a library printed on standard output or error");
     }
 }
 

@@ -12,7 +12,8 @@ namespace TapscribeFuzz {
 // Read, 1, 100, 1024 or 4096; bits 4-7: where the one seek goes, k/15 of the length, 15 past
 // its end); the rest is the file, handed to Audio::OpenDecoder. Only an AudioException may
 // leave the decoder; a format, a length or a count of frames that no file of these bytes can
-// have, or a Read giving more than asked, is a finding.
+// have, a Read giving more than asked, or anything printed on standard output or error, is a
+// finding.
 void FuzzDecoding(std::uint8_t steering, std::string_view file);
 
 // The bytes with magic before them, unless they begin with it already: the form that takes the
