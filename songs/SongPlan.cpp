@@ -109,15 +109,14 @@ std::set<std::string> NamesPlayed(const EntryIndex& index, const std::vector<Cha
     std::set<std::string> names;
     for (const ChartFiles& chart : charts)
         for (const std::string& file : chart.Files) {
-            if (const auto beside = SafeName(file))
-                names.insert(FoldedName(*beside));
             const auto renamed = chart.Sources.find(file);
             const auto safe = SafeName(renamed != chart.Sources.end() ? renamed->second : file);
-            if (!safe)
-                continue;
-            const auto found = index.ByFoldedName.find(FoldedName(*safe));
-            if (found != index.ByFoldedName.end())
-                names.insert(FoldedName(index.SafeNames[found->second]));
+            const auto found = safe ? index.ByFoldedName.find(FoldedName(*safe)) : index.ByFoldedName.end();
+            if (found == index.ByFoldedName.end())
+                continue; // a missing file takes no name
+            names.insert(FoldedName(index.SafeNames[found->second]));
+            if (const auto beside = SafeName(file))
+                names.insert(FoldedName(*beside));
         }
     return names;
 }

@@ -63,7 +63,7 @@ struct FilePlan {
 FilePlan PlanFiles(const EntryIndex& index, const std::vector<ChartFiles>& charts, bool copy);
 
 // Every name, case folded, that the charts' files take: the song's files they play, and the
-// names they need beside the charts (a copy's, a file named otherwise). A chart or a preview of
+// names they need beside the charts (a copy's, a file named otherwise); a missing file none. A chart or a preview of
 // one of these names would replace a file a chart plays.
 std::set<std::string> NamesPlayed(const EntryIndex& index, const std::vector<ChartFiles>& charts);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,19 @@ TEST(SongPlanTest, FilesNamedOtherwiseAreCopiedUnderTheChartsName)
         EXPECT_EQ(plan.Copies, copies) << copy;
         EXPECT_EQ(plan.Warnings, warnings) << copy;
     }
+}
+
+// The names a chart or preview may not take: every file a chart plays, by the song's name and
+// by its name beside the chart, in any case; a missing or unsafe one takes none.
+TEST(SongPlanTest, NamesPlayedAreTheFilesFoundAndTheirNamesBesideTheCharts)
+{
+    const EntryIndex index = IndexEntries(Entries({"a.osu", "Audio.mp3", "SB/Hit.wav", "드럼.wav", "unused.wav"}));
+    const std::vector<ChartFiles> charts = {
+        {"a.osu", {"audio.MP3", "sb\\hit.wav", "missing.wav", "../x.wav", "file-1.wav", "file-2.wav"},
+         {{"file-1.wav", "드럼.wav"}, {"file-2.wav", "gone.wav"}}},
+    };
+    EXPECT_EQ(NamesPlayed(index, charts),
+              (std::set<std::string>{"audio.mp3", "sb/hit.wav", "드럼.wav", "file-1.wav"}));
 }
 
 } // namespace
