@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace TapscribeFuzz {
@@ -23,6 +24,11 @@ constexpr long MaxRate = 768000;
 constexpr int MaxChannels = 256;
 constexpr std::uint64_t MaxFramesPerByte = 8192;
 constexpr std::array<std::size_t, 4> PieceFrames{1, 100, 1024, 4096};
+
+// A bound broken, raised out of the decoding so that it is told once the streams are back.
+struct Broken {
+    std::string What;
+};
 
 struct Steering {
     bool Mono = false;
@@ -48,8 +54,9 @@ public:
     std::optional<std::uint64_t> Length()
     {
         const std::optional<std::uint64_t> length = _Decoder.Length();
-        if (length && *length > _MostFrames)
-            FuzzFinding("a length no file of these bytes can have");
+        if (length && *length > _MostFrames) {
+            throw Broken{"a length no file of these bytes can have: " + std::to_string(*length)};
+        }
         return length;
     }
 
@@ -60,7 +67,7 @@ public:
         while (const std::size_t read = ReadPiece()) {
             frames += read;
             if (frames > _MostFrames)
-                FuzzFinding("more frames than these bytes can code");
+                throw Broken{"more frames than these bytes can code"};
         }
         return frames;
     }
@@ -70,7 +77,7 @@ public:
         // Exactly the piece's samples: a Read that writes past them is a sanitizer's report.
         const std::size_t read = _Decoder.Read(_Samples.data(), _Steering.Piece);
         if (read > _Steering.Piece)
-            FuzzFinding("a Read that gives more frames than asked");
+            throw Broken{"a Read that gives more frames than asked"};
         return read;
     }
 
@@ -79,9 +86,9 @@ private:
     {
         const Audio::AudioFormat& format = _Decoder.Format();
         if (format.Rate < 1 || format.Rate > MaxRate)
-            FuzzFinding("a rate no file has");
+            throw Broken{"a rate no file has: " + std::to_string(format.Rate)};
         if (format.Channels < 1 || format.Channels > MaxChannels || (_Steering.Mono && format.Channels != 1))
-            FuzzFinding("channels other than a file has, or than were asked for");
+            throw Broken{"channels other than a file has, or than were asked for: " + std::to_string(format.Channels)};
     }
 
     Audio::AudioDecoder& _Decoder;
@@ -115,6 +122,9 @@ void FuzzDecoding(std::uint8_t steering, std::string_view file)
     try {
         Decode(SteeringOf(steering), file);
     } catch (const Audio::AudioException&) {
+    } catch (const Broken& broken) {
+        output.Restore();
+        FuzzFinding(broken.What.c_str());
     } catch (...) {
         output.Restore(); // so that what escapes is told
         throw;

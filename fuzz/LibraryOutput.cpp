@@ -6,7 +6,9 @@ namespace TapscribeFuzz {
 
 LibraryOutput::LibraryOutput() : _Out(stdout), _Error(stderr)
 {
+#ifndef _WIN32 // no memory streams there: nothing is caught
     _Memory = open_memstream(&_Printed, &_Size);
+#endif
     if (_Memory) {
         stdout = _Memory;
         stderr = _Memory;

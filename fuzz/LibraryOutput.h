@@ -8,7 +8,8 @@ namespace TapscribeFuzz {
 // Whatever is printed through the standard C streams while this lives: a library that prints
 // there speaks over our own lines. stdout and stderr point at memory meanwhile. Sanitizers and
 // libFuzzer write to the descriptors or to their own copy of stderr, so their reports still
-// reach the terminal.
+// reach the terminal; a finding is told once they are back. POSIX systems only (Windows' C
+// library has no memory streams).
 class LibraryOutput {
 public:
     LibraryOutput();
