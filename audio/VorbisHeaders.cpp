@@ -6,6 +6,7 @@ namespace Audio {
 
 namespace {
 
+constexpr const char* NotVorbis = "not an Ogg Vorbis file";
 constexpr const char* Damaged = "the Ogg Vorbis headers are damaged";
 constexpr const char* TooManyEntries = "an Ogg Vorbis setup too large to decode";
 
@@ -126,10 +127,9 @@ std::uint64_t SkipCodebook(Bits& bits)
     return entries * dimensions;
 }
 
-void CheckPacketType(std::string_view packet, char type)
+bool IsPacketOfType(std::string_view packet, char type)
 {
-    if (packet.size() < 7 || packet[0] != type || packet.substr(1, 6) != "vorbis")
-        throw AudioException(Damaged);
+    return packet.size() >= 7 && packet[0] == type && packet.substr(1, 6) == "vorbis";
 }
 
 } // namespace
@@ -137,7 +137,9 @@ void CheckPacketType(std::string_view packet, char type)
 // type(1) "vorbis" version(4) channels(1) rate(4) bit rates(12) block sizes(1) framing(1)
 void CheckIdentification(std::string_view packet)
 {
-    CheckPacketType(packet, 1);
+    // Another codec's stream (Opus, FLAC) in Ogg, as a stranger may name it .ogg or .mp3.
+    if (!IsPacketOfType(packet, 1))
+        throw AudioException(NotVorbis);
     if (packet.size() < 30)
         throw AudioException(Damaged);
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(packet[at]); };
@@ -157,7 +159,8 @@ void CheckSetup(std::string_view packet)
 
 std::uint64_t CodebookEntries(std::string_view setup)
 {
-    CheckPacketType(setup, 5);
+    if (!IsPacketOfType(setup, 5))
+        throw AudioException(Damaged);
     Bits bits(setup.substr(7));
     const std::uint32_t codebooks = bits.Read(8) + 1;
     std::uint64_t total = 0;

@@ -48,7 +48,7 @@ private:
 std::string Identification(int channels = 1, std::uint32_t rate = 8000, int blocks = 0xB8)
 {
     BitWriter bits;
-    bits.Put(0, 32).Put(static_cast<std::uint64_t>(channels), 8).Put(rate, 32).Put(0, 96).Put(static_cast<std::uint64_t>(blocks), 8).Put(1, 1);
+    bits.Put(0, 32).Put(static_cast<std::uint64_t>(channels), 8).Put(rate, 32).Put(0, 32).Put(0, 32).Put(0, 32).Put(static_cast<std::uint64_t>(blocks), 8).Put(1, 1);
     return "\x01vorbis" + bits.Bytes;
 }
 
@@ -168,6 +168,7 @@ TEST(OggDecoderTest, HeadersThatWouldCostTooMuchAreRefusedBeforeLibvorbisSeesThe
         {"the short block longer than the long", Stream({Identification(1, 8000, 0x89), Comments(), SetupPacket(1, 1, false)}),
          "the Ogg Vorbis headers are damaged"},
         {"a setup that is not one", Stream({Identification(), Comments(), Comments()}), "the Ogg Vorbis headers are damaged"},
+        {"Opus, not Vorbis", Stream({std::string("OpusHead\1\1\0\0\x80\xBB\0\0\0\0\0", 19), "OpusTags", "audio"}), "not an Ogg Vorbis file"},
         {"headers cut short", Stream({Identification(), Comments()}), "not an Ogg Vorbis file"},
         {"a first page that begins no stream", Tone(8000, 1, 0.5).replace(5, 1, "\0", 1), "not an Ogg Vorbis file"},
     };
