@@ -30,8 +30,9 @@ public:
         std::string Name;
         Kind Type = Kind::Other;
     };
-    // What tells a re-run that a copied file is still its source's: size and modification
-    // time, in whole seconds since 1970 (UTC).
+    // What tells a re-run that a copied file may still be its source's: size and modification
+    // time, in whole seconds since 1970 (UTC). A copy whose stamp is its source's is still
+    // compared by its bytes (a CRC), as a date may say nothing.
     struct Stamp {
         std::uint64_t Size = 0;
         std::int64_t Modified = 0;

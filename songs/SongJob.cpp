@@ -5,8 +5,8 @@
 #include "songs/SongException.h"
 #include "songs/SongNames.h"
 #include "songs/SongPreviews.h"
-#include "songs/EntryBytes.h"
 #include "songs/SongSources.h"
+#include "songs/SongWriter.h"
 #include "songs/ZipArchive.h"
 
 #include "audio/PreviewClip.h"
@@ -14,8 +14,6 @@
 #include "converter/ConversionOptions.h"
 #include "converter/PlayerChart.h"
 #include "text/Message.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -47,170 +45,6 @@ std::unique_ptr<SongSource> OpenSource(const SongTask& task, FileSystem& files)
                                                archive ? std::optional(archive->Modified) : std::nullopt);
     }
     return std::make_unique<FolderSource>(files, task.Path);
-}
-
-std::string Parent(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// A file of the song, which on its commit joins the files the song created, if it is one.
-class WrittenFile : public NewFile {
-public:
-    WrittenFile(std::unique_ptr<NewFile> file, std::vector<std::string>* created, std::string path)
-        : _File(std::move(file)), _Created(created), _Path(std::move(path))
-    {
-    }
-    void Write(std::string_view chunk) override { _File->Write(chunk); }
-    void Commit() override
-    {
-        _File->Commit();
-        if (_Created)
-            _Created->push_back(std::move(_Path));
-    }
-
-private:
-    std::unique_ptr<NewFile> _File;
-    std::vector<std::string>* _Created;
-    std::string _Path;
-};
-
-// Writes a song's files under its folder, at most SongLimit bytes in all. Unless the song is
-// kept, the files it created are removed when it goes: a song that fails leaves nothing new
-// behind (a file it replaced stays replaced, as the complete file it is).
-class SongWriter {
-public:
-    SongWriter(FileSystem& files, const std::string& folder) : _Files(files), _Folder(folder) {}
-    SongWriter(const SongWriter&) = delete;
-    SongWriter& operator=(const SongWriter&) = delete;
-    ~SongWriter()
-    {
-        if (_Kept)
-            return;
-        for (const std::string& file : _Created)
-            FailureOf([&] { _Files.Remove(file); });
-    }
-
-    // Whether the file is there already just as it would be written: a re-run leaves it.
-    bool Holds(const std::string& name, std::string_view text)
-    {
-        return _Files.Holds(_Folder + "/" + name, text, true);
-    }
-    // The key of a preview that is there; none for anything else.
-    std::optional<std::string> PreviewKeyOf(const std::string& name)
-    {
-        const std::string path = _Folder + "/" + name;
-        if (!_Files.StampOf(path))
-            return std::nullopt;
-        return PreviewKeyIn([&] { return std::make_unique<StreamByteSource>(_Files.OpenSeekable(path)); });
-    }
-    bool Stamped(const std::string& name, const FileSystem::Stamp& stamp)
-    {
-        return _Files.StampOf(_Folder + "/" + name) == stamp;
-    }
-    void Read(const std::string& name, const ChunkSink& sink) { _Files.Read(_Folder + "/" + name, sink); }
-    // Whether the file was not there before this song wrote it, and goes unless the song is kept.
-    bool Creates(const std::string& name) const
-    {
-        return std::find(_Created.begin(), _Created.end(), _Folder + "/" + name) != _Created.end();
-    }
-
-    // A file that was not there before is the song's to remove once committed.
-    std::unique_ptr<NewFile> Create(const std::string& name, bool text, std::optional<std::int64_t> modified = {})
-    {
-        const std::string path = _Folder + "/" + name;
-        const std::string parent = Parent(path);
-        // Once made; one that could not be made is tried again, and fails the file again.
-        if (!_Made.contains(parent)) {
-            _Files.CreateFolders(parent);
-            _Made.insert(parent);
-        }
-        const bool created = !_Files.Exists(path);
-        return std::make_unique<WrittenFile>(_Files.Create(path, text, modified), created ? &_Created : nullptr,
-                                             path);
-    }
-
-    // Before bytes are written; raises SongException past the song's limit.
-    void Count(std::size_t bytes)
-    {
-        if (bytes > SongLimit - _Written)
-            throw SongTooLarge();
-        _Written += bytes;
-    }
-
-    void Keep() { _Kept = true; }
-
-private:
-    FileSystem& _Files;
-    const std::string& _Folder;
-    std::set<std::string> _Made;
-    std::vector<std::string> _Created;
-    std::uint64_t _Written = 0;
-    bool _Kept = false;
-};
-
-// Passes a stream's bytes but those of one range, chunk by chunk.
-class ByteRange {
-public:
-    ByteRange(std::uint64_t start, std::uint64_t size) : _Start(start), _End(start + size) {}
-
-    // The parts of the next chunk that lie outside the range: before it, and after it.
-    std::array<std::string_view, 2> Outside(std::string_view chunk)
-    {
-        const std::uint64_t at = _Read;
-        _Read += chunk.size();
-        if (_Start == _End || _Read <= _Start || at >= _End)
-            return {chunk, {}};
-        const auto before = static_cast<std::size_t>(_Start > at ? _Start - at : 0);
-        const auto after = static_cast<std::size_t>(std::min<std::uint64_t>(_End - at, chunk.size()));
-        return {chunk.substr(0, before), chunk.substr(after)};
-    }
-
-private:
-    std::uint64_t _Start;
-    std::uint64_t _End;
-    std::uint64_t _Read = 0;
-};
-
-// Whether a copy that leaves out range of its source holds the source's bytes: the copy's CRC
-// with the range's put back (zlib combines CRCs of parts) against the source's.
-bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
-               std::uint64_t rangeStart, std::uint64_t rangeSize)
-{
-    const std::optional<std::uint32_t> expected = source.CrcOf(entry);
-    if (!expected)
-        return false;
-    std::uint32_t range = 0;
-    if (rangeSize > 0) {
-        std::uint64_t at = 0;
-        source.ReadHead(entry, [&](std::string_view chunk) {
-            const std::uint64_t end = at + chunk.size();
-            if (end > rangeStart && at < rangeStart + rangeSize) {
-                const auto from = static_cast<std::size_t>(rangeStart > at ? rangeStart - at : 0);
-                const auto to = static_cast<std::size_t>(std::min<std::uint64_t>(rangeStart + rangeSize - at, chunk.size()));
-                range = CrcOver(range, chunk.substr(from, to - from));
-            }
-            at = end;
-            return at < rangeStart + rangeSize;
-        });
-    }
-    std::uint32_t before = 0;
-    std::uint32_t after = 0;
-    std::uint64_t afterSize = 0;
-    std::uint64_t at = 0;
-    const bool read = !FailureOf([&] {
-        writer.Read(name, [&](std::string_view chunk) {
-            const auto split = static_cast<std::size_t>(std::min<std::uint64_t>(rangeStart > at ? rangeStart - at : 0, chunk.size()));
-            before = CrcOver(before, chunk.substr(0, split));
-            after = CrcOver(after, chunk.substr(split));
-            afterSize += chunk.size() - split;
-            at += chunk.size();
-        });
-    });
-    const auto combined = ::crc32_combine(::crc32_combine(before, range, static_cast<z_off_t>(rangeSize)), after,
-                                          static_cast<z_off_t>(afterSize));
-    return read && static_cast<std::uint32_t>(combined) == *expected;
 }
 
 // A song's file that was not written, and why.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "songs/FileSystem.h"
+#include "songs/SongSources.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tapscribe::Songs {
+
+// Writes a song's files under its folder, at most SongLimit bytes in all. Unless the song is
+// kept (a chart of it is there), the files it created are removed when it goes: a song that
+// fails leaves nothing new behind (a file it replaced stays replaced, as the complete file it
+// is).
+class SongWriter {
+public:
+    SongWriter(FileSystem& files, const std::string& folder) : _Files(files), _Folder(folder) {}
+    SongWriter(const SongWriter&) = delete;
+    SongWriter& operator=(const SongWriter&) = delete;
+    ~SongWriter();
+
+    // Whether the file is there already just as it would be written: a re-run leaves it.
+    bool Holds(const std::string& name, std::string_view text);
+    // The key of a preview of ours that is there; none for anything else.
+    std::optional<std::string> PreviewKeyOf(const std::string& name);
+    bool Stamped(const std::string& name, const FileSystem::Stamp& stamp);
+    void Read(const std::string& name, const ChunkSink& sink);
+    // Whether the file was not there before this song wrote it, and goes unless the song is kept.
+    bool Creates(const std::string& name) const;
+
+    // A file that was not there before is the song's to remove once committed.
+    std::unique_ptr<NewFile> Create(const std::string& name, bool text, std::optional<std::int64_t> modified = {});
+
+    // Before bytes are written; raises SongException past the song's limit.
+    void Count(std::size_t bytes);
+
+    void Keep() { _Kept = true; }
+
+private:
+    FileSystem& _Files;
+    const std::string& _Folder;
+    std::set<std::string> _Made;
+    std::vector<std::string> _Created;
+    std::uint64_t _Written = 0;
+    bool _Kept = false;
+};
+
+// Passes a stream's bytes but those of one range, chunk by chunk.
+class ByteRange {
+public:
+    ByteRange(std::uint64_t start, std::uint64_t size) : _Start(start), _End(start + size) {}
+
+    // The parts of the next chunk that lie outside the range: before it, and after it.
+    std::array<std::string_view, 2> Outside(std::string_view chunk);
+
+private:
+    std::uint64_t _Start;
+    std::uint64_t _End;
+    std::uint64_t _Read = 0;
+};
+
+// Whether the copy name, which left out a range of the source's entry (an MP3's tag frame), holds
+// the entry's bytes: the copy's CRC with the range's put back (zlib combines the CRCs of parts)
+// against the entry's. False where either cannot be told.
+bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
+               std::uint64_t rangeStart, std::uint64_t rangeSize);
+
+} // namespace Tapscribe::Songs
