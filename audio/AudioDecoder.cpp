@@ -3,6 +3,7 @@
 #include "audio/Mp3Decoder.h"
 #include "audio/OggDecoder.h"
 #include "audio/WavDecoder.h"
+#include "audio/WavLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -51,8 +52,13 @@ std::unique_ptr<AudioDecoder> OpenDecoder(ByteSource& bytes, bool mono)
     switch (ContainerOf(bytes)) {
     case Container::Ogg:
         return std::make_unique<OggDecoder>(bytes, mono);
-    case Container::Wav:
-        return std::make_unique<WavDecoder>(bytes, mono);
+    case Container::Wav: {
+        const WavLayout layout = ReadWavLayout(bytes);
+        if (layout.Encoding != WavEncoding::Mpeg)
+            return std::make_unique<WavDecoder>(bytes, layout, mono);
+        bytes.Seek(0);
+        break;
+    }
     case Container::Mp3:
         break;
     }

@@ -54,13 +54,15 @@ float SampleOf(const unsigned char* bytes, const WavLayout& layout)
         return static_cast<float>(FromALaw(bytes[0])) * FromInt16;
     case WavEncoding::MuLaw:
         return static_cast<float>(FromMuLaw(bytes[0])) * FromInt16;
+    case WavEncoding::Mpeg:
+        break;
     }
     return 0;
 }
 
 } // namespace
 
-WavDecoder::WavDecoder(ByteSource& bytes, bool mono) : _Bytes(bytes), _Layout(ReadWavLayout(bytes)), _Mono(mono)
+WavDecoder::WavDecoder(ByteSource& bytes, const WavLayout& layout, bool mono) : _Bytes(bytes), _Layout(layout), _Mono(mono)
 {
     _Format.Rate = _Layout.Rate;
     _Format.Channels = mono ? 1 : _Layout.Channels;

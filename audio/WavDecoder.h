@@ -12,7 +12,7 @@ namespace Audio {
 // (an integer over 2^(bits-1), 8 bits less 128 over 128), so a preview sounds as it did.
 class WavDecoder : public AudioDecoder {
 public:
-    WavDecoder(ByteSource& bytes, bool mono);
+    WavDecoder(ByteSource& bytes, const WavLayout& layout, bool mono);
 
     std::optional<std::uint64_t> Length() override;
     void Seek(std::uint64_t frame) override;

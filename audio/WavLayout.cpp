@@ -34,11 +34,12 @@ struct Coding {
     WavEncoding Encoding;
 };
 
-constexpr std::array<Coding, 4> Codings{{
+constexpr std::array<Coding, 5> Codings{{
     {0x0001, WavEncoding::Signed}, // PCM integers; 8 bits unsigned
     {0x0003, WavEncoding::Float},
     {0x0006, WavEncoding::ALaw},
     {0x0007, WavEncoding::MuLaw},
+    {0x0055, WavEncoding::Mpeg},
 }};
 constexpr std::uint16_t Extensible = 0xFFFE;
 
@@ -95,6 +96,8 @@ int SampleBytesOf(WavEncoding& encoding, std::uint64_t bits)
         if (bits != 8)
             throw AudioException(UnreadEncoding);
         return 1;
+    case WavEncoding::Mpeg:
+        return 1; // frames, not samples: the layout only tells the MP3 decoder to take them
     }
     throw AudioException(UnreadEncoding);
 }

@@ -10,7 +10,8 @@
 
 namespace Audio {
 
-enum class WavEncoding { Unsigned8, Signed, Float, ALaw, MuLaw };
+// Mpeg: MP3 frames in the data chunk (format tag 0x55), which libmpg123 reads, RIFF and all.
+enum class WavEncoding { Unsigned8, Signed, Float, ALaw, MuLaw, Mpeg };
 
 struct WavLayout {
     bool BigEndian = false;

@@ -94,10 +94,10 @@ PY
 # then checks the clip. warning: one more that the song gives before it.
 check_clip() { :; }
 check() {
-  local audio=$1 reason=$2 jobs arguments output song copied also="" warnings=2
+  local audio=$1 reason=$2 jobs arguments output song copied also="" more=0
   song=in/S && [ -f start/in/S.osz ] && song=in/S.osz
   [ -n "${3:-}" ] && also="tapscribe: [Warning] $song: $3
-" && warnings=3
+" && more=1
   for jobs in 1 4; do
     for arguments in "$song out" "in out" "$song" "in"; do
       rm -rf root && cp -a start root
@@ -116,14 +116,14 @@ check() {
         expect_err <<EOF
 tapscribe: [Warning] $song: a.osu: missing file bg.jpg
 ${also}tapscribe: [Warning] $song: no preview of $audio: $reason
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, $copied copied, $warnings warnings
+tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, $copied copied, $((2 + more)) warnings
 EOF
         grep -q preview "root/$output/a.bmson" && fail "the chart names a preview that was not made"
       else
         expect_new root before "${written[@]}" "$output/preview.ogg"
         expect_err <<EOF
 tapscribe: [Warning] $song: a.osu: missing file bg.jpg
-tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, $copied copied, 1 preview made, 1 warning
+${also}tapscribe: 1 song: 1 chart written, 0 maps of other modes skipped, 0 failed, $copied copied, 1 preview made, $((1 + more)) warning$([ $more = 0 ] || echo s)
 EOF
         grep -q '"preview_music": *"preview.ogg"' "root/$output/a.bmson" || fail "the chart does not name its preview"
         check_clip "root/$output/preview.ogg"
@@ -177,9 +177,12 @@ song audio.wav riff-htk
 check audio.wav "not a WAV file"
 
 # MP3 frames in a WAV, named .mp3: libsndfile's MPEG reader printed mpg123's notes on stderr.
+# libmpg123 reads them quietly, the WAV's chunks and all; the copy, not an MP3 file, is told.
 label=mp3-in-a-wav
 song audio.mp3 wav-mp3
-check audio.mp3 "a WAV encoding it does not read" "file audio.mp3 is not an MP3: used as it is"
+check_clip() { [ "$(last_granule "$1")" = 27648 ] || fail "the clip holds $(last_granule "$1") samples, not 60 % of 40 frames"; }
+check audio.mp3 "" "file audio.mp3 is not an MP3: used as it is"
+check_clip() { :; }
 
 # One frame's rate bits changed at 30 s of 60: the clip, from 24 s, ended there. It plays on.
 label=mp3-frame-of-another-rate

@@ -68,6 +68,21 @@ TEST(Mp3DecoderTest, WhatPlayersSkipIsSkippedAndTheRestPlays)
     }
 }
 
+TEST(Mp3DecoderTest, MP3FramesInAWavDecode)
+{
+    // RIFF, "fmt " of format tag 0x55 (MPEG Layer III), then the frames as the data chunk.
+    const std::string frames = Frames(40);
+    auto number = [](std::uint32_t value, int size) {
+        std::string bytes;
+        for (int at = 0; at < size; ++at)
+            bytes += static_cast<char>(value >> (8 * at) & 0xFF);
+        return bytes;
+    };
+    const std::string chunks = "fmt " + number(16, 4) + number(0x55, 2) + number(1, 2) + number(44100, 4) + number(16000, 4) +
+                               number(1, 2) + number(0, 2) + "data" + number(static_cast<std::uint32_t>(frames.size()), 4) + frames;
+    EXPECT_EQ(FramesIn("RIFF" + number(static_cast<std::uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks), 40 * FrameSamples);
+}
+
 TEST(Mp3DecoderTest, AFreeFormatStreamDecodes)
 {
     // The same frames, their bit-rate field 0: each frame's size is only where the next begins.
