@@ -9,6 +9,15 @@
 
 namespace Audio {
 
+// No format read here codes more frames than this in one byte of the file (a Vorbis packet of
+// a byte may be a block of 8192 samples): a length above it was told by a header, and is not
+// believed.
+constexpr std::uint64_t MaxFramesPerByte = 8192;
+
+// The highest sample rate of real audio (768 kHz, DXD's double): a header that says more is a
+// stranger's.
+constexpr long MaxRate = 768000;
+
 struct AudioFormat {
     long Rate = 0;
     int Channels = 0;

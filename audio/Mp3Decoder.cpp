@@ -4,7 +4,10 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace Audio {
 
@@ -59,6 +62,13 @@ mpg123_handle* NewHandle(bool mono)
 
 } // namespace
 
+Mp3Decoder::Kind Mp3Decoder::KindOf(mpg123_handle_struct* handle)
+{
+    mpg123_frameinfo info{};
+    mpg123_info(handle, &info);
+    return {info.version, info.layer, info.rate, info.mode == MPG123_M_MONO};
+}
+
 Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
 {
     InitialiseLibrary();
@@ -74,6 +84,7 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
         _Fail("not an MP3");
     _Calls.RethrowFailure();
     _Format.Channels = channels;
+    _Kind = KindOf(_Handle.get());
 }
 
 void Mp3Decoder::Closer::operator()(mpg123_handle_struct* handle) const
@@ -84,14 +95,17 @@ void Mp3Decoder::Closer::operator()(mpg123_handle_struct* handle) const
 
 std::optional<std::uint64_t> Mp3Decoder::Length()
 {
+    const auto believable = [&](off_t length) {
+        return length > 0 && static_cast<std::uint64_t>(length) / MaxFramesPerByte <= static_cast<std::uint64_t>(_Calls.Size());
+    };
     off_t length = mpg123_length(_Handle.get());
-    // Neither a tag nor the size tells it (a stream of changing bit rates, say), or a tag that
-    // counts no frames tells it wrong: the frames do.
-    if (length <= 0 && mpg123_scan(_Handle.get()) == MPG123_OK)
+    // Neither a tag nor the size tells it (a stream of changing bit rates, say), or a tag tells
+    // it wrong (no frames, or billions in a few bytes): the frames do.
+    if (!believable(length) && mpg123_scan(_Handle.get()) == MPG123_OK)
         length = mpg123_length(_Handle.get());
     _Calls.RethrowFailure();
-    // A tag that still says no frames is not believed: the length is not known.
-    if (length <= 0)
+    // One the frames do not tell either is not known.
+    if (!believable(length))
         return std::nullopt;
     return static_cast<std::uint64_t>(length);
 }
@@ -103,6 +117,9 @@ void Mp3Decoder::Seek(std::uint64_t frame)
     if (result < 0)
         _Fail("cannot seek in the MP3");
     _Ended = false;
+    _MayHoldFrame = true;
+    _Pending.clear();
+    _PendingAt = 0;
 }
 
 std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
@@ -111,35 +128,53 @@ std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
     auto* out = reinterpret_cast<unsigned char*>(samples);
     std::size_t filled = 0;
     const std::size_t wanted = frames * frameBytes;
-    while (filled < wanted && !_Ended) {
-        // A frame whose header disagrees with the stream's (a damaged rate or channel field) is
-        // decoded into nothing, as players skip it, until the stream's own frames come back.
-        unsigned char* into = _Foreign ? reinterpret_cast<unsigned char*>(_Skipped.data()) : out + filled;
-        const std::size_t room = _Foreign ? _Skipped.size() * sizeof(float) : wanted - filled;
-        size_t done = 0;
-        const int result = mpg123_read(_Handle.get(), into, room, &done);
-        _Calls.RethrowFailure();
-        if (!_Foreign)
-            filled += done;
-        if (result == MPG123_DONE)
-            _Ended = true;
-        else if (result == MPG123_NEW_FORMAT)
-            _Foreign = !_SameFormat();
-        else if (result != MPG123_OK)
-            _Fail("the MP3 is damaged");
+    while (filled < wanted) {
+        if (_PendingAt == _Pending.size() && !_DecodeFrame())
+            break;
+        const std::size_t piece = std::min(_Pending.size() - _PendingAt, wanted - filled);
+        std::memcpy(out + filled, _Pending.data() + _PendingAt, piece);
+        _PendingAt += piece;
+        filled += piece;
     }
     return filled / frameBytes;
 }
 
-bool Mp3Decoder::_SameFormat()
+// Frame by frame, so that each header is weighed before its frame is decoded: one that
+// disagrees with the stream's first (another MPEG version, layer, rate, or mono against stereo:
+// a damaged header, or another stream glued on) is passed over, as players pass it, and never
+// reaches a decoder of another layer (libmpg123's Layer II prints to stderr, quiet or not).
+bool Mp3Decoder::_DecodeFrame()
 {
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    mpg123_getformat(_Handle.get(), &rate, &channels, &encoding);
-    if (rate == _Format.Rate && channels == _Format.Channels)
-        return true;
-    _Skipped.resize(4096 * 2);
+    _Pending.clear();
+    _PendingAt = 0;
+    // Opening, and a seek, may leave a frame read and not yet decoded: that one first (a
+    // decode with none waiting gives nothing).
+    bool held = std::exchange(_MayHoldFrame, false);
+    while (!_Ended) {
+        const int next = held ? MPG123_OK : mpg123_framebyframe_next(_Handle.get());
+        held = false;
+        _Calls.RethrowFailure();
+        if (next == MPG123_DONE) {
+            _Ended = true;
+            break;
+        }
+        if (next != MPG123_OK && next != MPG123_NEW_FORMAT)
+            _Fail("the MP3 is damaged");
+        if (!(KindOf(_Handle.get()) == _Kind))
+            continue;
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        const int decoded = mpg123_framebyframe_decode(_Handle.get(), &number, &audio, &bytes);
+        _Calls.RethrowFailure();
+        if (decoded != MPG123_OK)
+            _Fail("the MP3 is damaged");
+        // None where the encoder's delay or padding is all the frame holds.
+        if (bytes > 0) {
+            _Pending.assign(audio, audio + bytes);
+            return true;
+        }
+    }
     return false;
 }
 

@@ -24,8 +24,18 @@ public:
     std::size_t Read(float* samples, std::size_t frames) override;
 
 private:
+    // What a frame header says that decides how its frame decodes.
+    struct Kind {
+        int Version = 0;
+        int Layer = 0;
+        long Rate = 0;
+        bool Mono = false;
+        bool operator==(const Kind&) const = default;
+    };
+    static Kind KindOf(mpg123_handle_struct* handle);
+
     [[noreturn]] void _Fail(const char* what);
-    bool _SameFormat();
+    bool _DecodeFrame();
 
     // Closed and deleted however the decoder goes, a constructor that fails included.
     struct Closer {
@@ -35,8 +45,10 @@ private:
     SourceCalls _Calls;
     std::unique_ptr<mpg123_handle_struct, Closer> _Handle;
     bool _Ended = false;
-    bool _Foreign = false;        // in frames of another rate or channels, which are skipped
-    std::vector<float> _Skipped; // where their samples go
+    Kind _Kind;                          // the first frame's
+    std::vector<unsigned char> _Pending; // a decoded frame's samples, from _PendingAt on
+    std::size_t _PendingAt = 0;
+    bool _MayHoldFrame = true;
 };
 
 } // namespace Audio

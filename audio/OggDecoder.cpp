@@ -75,7 +75,8 @@ std::optional<std::uint64_t> OggDecoder::Length()
 {
     const ogg_int64_t length = ov_pcm_total(&_File->Vorbis, -1);
     _Calls.RethrowFailure();
-    if (length < 0)
+    // A last granule of a stranger's may claim years in a few pages.
+    if (length < 0 || static_cast<std::uint64_t>(length) / MaxFramesPerByte > _Link.Size())
         return std::nullopt;
     return static_cast<std::uint64_t>(length);
 }

@@ -1,5 +1,6 @@
 #include "audio/VorbisHeaders.h"
 
+#include "audio/AudioDecoder.h"
 #include "audio/AudioException.h"
 
 namespace Audio {
@@ -147,7 +148,7 @@ void CheckIdentification(std::string_view packet)
     const std::uint32_t rate = byte(12) | byte(13) << 8 | byte(14) << 16 | static_cast<std::uint32_t>(byte(15)) << 24;
     const int small = byte(28) & 0x0F;
     const int large = byte(28) >> 4;
-    if (version != 0 || byte(11) == 0 || rate == 0 || rate > 0x7FFFFFFF || small < 6 || large > 13 || small > large || !(byte(29) & 1))
+    if (version != 0 || byte(11) == 0 || rate == 0 || rate > MaxRate || small < 6 || large > 13 || small > large || !(byte(29) & 1))
         throw AudioException(Damaged);
 }
 

@@ -1,5 +1,6 @@
 #include "audio/WavLayout.h"
 
+#include "audio/AudioDecoder.h"
 #include "audio/AudioException.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@ constexpr const char* NoData = "no data chunk in the WAV file";
 // Real files have a handful (fmt, fact, LIST, cue, data); thousands are only a stranger's.
 constexpr int MaxChunks = 4096;
 constexpr int MaxChannels = 256;
-constexpr long MaxRate = 768000;
 // RF64 writes this in a 32-bit size that its ds64 chunk holds instead.
 constexpr std::uint32_t SizeInDs64 = 0xFFFFFFFF;
 // WAVE_FORMAT_EXTENSIBLE's sub-format GUIDs end alike: {tag}-0000-0010-8000-00AA00389B71.

@@ -164,6 +164,7 @@ TEST(OggDecoderTest, HeadersThatWouldCostTooMuchAreRefusedBeforeLibvorbisSeesThe
          "an Ogg Vorbis header too large to read"},
         {"no channels", Stream({Identification(0), Comments(), SetupPacket(1, 1, false)}), "the Ogg Vorbis headers are damaged"},
         {"no rate", Stream({Identification(1, 0), Comments(), SetupPacket(1, 1, false)}), "the Ogg Vorbis headers are damaged"},
+        {"a rate of megahertz", Stream({Identification(1, 16326208), Comments(), SetupPacket(1, 1, false)}), "the Ogg Vorbis headers are damaged"},
         {"a block size out of range", Stream({Identification(1, 8000, 0xE8), Comments(), SetupPacket(1, 1, false)}), "the Ogg Vorbis headers are damaged"},
         {"the short block longer than the long", Stream({Identification(1, 8000, 0x89), Comments(), SetupPacket(1, 1, false)}),
          "the Ogg Vorbis headers are damaged"},

@@ -89,6 +89,9 @@ TEST(SourceCallsTest, NoDecoderPrints)
         "RIFF\x10\0\0\0HTK junk and more junk",
         std::string("ID3\3\0\0\0\0\0\0", 10) + pcm, // a WAV behind a tag: MP3 by its first bytes
         frames.substr(0, 600) + std::string(3000, '\xFF') + frames,
+        // A Layer II frame in joint stereo whose bound passes its sub-band limit, amid Layer III:
+        // libmpg123 prints of it whatever it is told.
+        frames + std::string("\xFF\xFD\x10\x70", 4) + std::string(100, '\x55') + frames,
         std::string(5000, '\xFF'),
         "OggS\0\2" + std::string(100, '\0'),
     };
