@@ -50,6 +50,9 @@ mpg123_handle* NewHandle(bool mono)
     // Through junk of any length to the next frame, as players go: the search is bounded by the
     // file, and its time by SourceCalls.
     mpg123_par(pars.get(), MPG123_RESYNC_LIMIT, -1, 0);
+    // After a seek, as few frames decoded ahead as the layer allows (one for Layer III, whose
+    // bit reservoir libmpg123 keeps over skipped frames anyway): those are decoded unweighed.
+    mpg123_par(pars.get(), MPG123_PREFRAMES, 0, 0);
     // Any rate the file has, as floats: nothing is resampled or converted twice.
     mpg123_fmt_none(pars.get());
     const long* rates = nullptr;
@@ -67,6 +70,19 @@ Mp3Decoder::Kind Mp3Decoder::KindOf(mpg123_handle_struct* handle)
     mpg123_frameinfo info{};
     mpg123_info(handle, &info);
     return {info.version, info.layer, info.rate, info.mode == MPG123_M_MONO};
+}
+
+// An MPEG-1 Layer II frame in joint stereo at 32 to 96 kbit/s codes 8 sub-bands (12 at 32 kHz);
+// a stereo bound (4 × its mode extension + 4) past them is no encoder's, and libmpg123 prints
+// of it to stderr, quiet or not (layer2.c): such a frame is damaged, and passed over.
+bool Mp3Decoder::BoundPastSubbands(mpg123_handle_struct* handle)
+{
+    mpg123_frameinfo info{};
+    mpg123_info(handle, &info);
+    if (info.layer != 2 || info.version != MPG123_1_0 || info.mode != MPG123_M_JOINT || info.bitrate <= 0 || info.bitrate > 96)
+        return false;
+    const int subbands = info.rate == 32000 ? 12 : 8;
+    return 4 * info.mode_ext + 4 > subbands;
 }
 
 Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
@@ -160,7 +176,7 @@ bool Mp3Decoder::_DecodeFrame()
         }
         if (next != MPG123_OK && next != MPG123_NEW_FORMAT)
             _Fail("the MP3 is damaged");
-        if (!(KindOf(_Handle.get()) == _Kind))
+        if (!(KindOf(_Handle.get()) == _Kind) || BoundPastSubbands(_Handle.get()))
             continue;
         off_t number = 0;
         unsigned char* audio = nullptr;

@@ -33,6 +33,7 @@ private:
         bool operator==(const Kind&) const = default;
     };
     static Kind KindOf(mpg123_handle_struct* handle);
+    static bool BoundPastSubbands(mpg123_handle_struct* handle);
 
     [[noreturn]] void _Fail(const char* what);
     bool _DecodeFrame();

@@ -92,6 +92,13 @@ TEST(SourceCallsTest, NoDecoderPrints)
         // A Layer II frame in joint stereo whose bound passes its sub-band limit, amid Layer III:
         // libmpg123 prints of it whatever it is told.
         frames + std::string("\xFF\xFD\x10\x70", 4) + std::string(100, '\x55') + frames,
+        // The same frames alone: a Layer II stream.
+        [] {
+            std::string layer2;
+            for (int frame = 0; frame < 5; ++frame)
+                layer2 += std::string("\xFF\xFD\x10\x70", 4) + std::string(100, '\x55');
+            return layer2;
+        }(),
         std::string(5000, '\xFF'),
         "OggS\0\2" + std::string(100, '\0'),
     };
