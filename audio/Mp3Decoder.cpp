@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -50,8 +51,8 @@ mpg123_handle* NewHandle(bool mono)
     // Through junk of any length to the next frame, as players go: the search is bounded by the
     // file, and its time by SourceCalls.
     mpg123_par(pars.get(), MPG123_RESYNC_LIMIT, -1, 0);
-    // After a seek, as few frames decoded ahead as the layer allows (one for Layer III, whose
-    // bit reservoir libmpg123 keeps over skipped frames anyway): those are decoded unweighed.
+    // As few frames decoded ahead, unweighed, as the layer allows (past an encoder's delay at
+    // the start; one for Layer III, whose bit reservoir libmpg123 keeps over skipped frames).
     mpg123_par(pars.get(), MPG123_PREFRAMES, 0, 0);
     // Any rate the file has, as floats: nothing is resampled or converted twice.
     mpg123_fmt_none(pars.get());
@@ -89,18 +90,33 @@ Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
 {
     InitialiseLibrary();
     _Handle.reset(NewHandle(mono));
-    if (!_Handle)
+    if (!_Handle || mpg123_replace_reader_handle(_Handle.get(), ReadBytes, SeekBytes, nullptr) != MPG123_OK)
         throw AudioException("the MP3 decoder cannot start");
-    if (mpg123_replace_reader_handle(_Handle.get(), ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
-        mpg123_open_handle(_Handle.get(), &_Calls) != MPG123_OK)
+    _Open();
+    _Kind = KindOf(_Handle.get());
+}
+
+// Decoded before a seek's target, as libmpg123's own seek decodes them.
+constexpr off_t AheadFrames = 4;
+
+// From the first byte, the first frame read and waiting to be decoded.
+void Mp3Decoder::_Open()
+{
+    mpg123_close(_Handle.get());
+    if (_Calls.Seek(0, SEEK_SET) != 0 || mpg123_open_handle(_Handle.get(), &_Calls) != MPG123_OK)
         _Fail("not an MP3");
+    long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_getformat(_Handle.get(), &_Format.Rate, &channels, &encoding) != MPG123_OK)
+    if (mpg123_getformat(_Handle.get(), &rate, &channels, &encoding) != MPG123_OK)
         _Fail("not an MP3");
     _Calls.RethrowFailure();
+    _Format.Rate = rate;
     _Format.Channels = channels;
-    _Kind = KindOf(_Handle.get());
+    _Ended = false;
+    _HeldFrame = true;
+    _Pending.clear();
+    _PendingAt = 0;
 }
 
 void Mp3Decoder::Closer::operator()(mpg123_handle_struct* handle) const
@@ -116,9 +132,15 @@ std::optional<std::uint64_t> Mp3Decoder::Length()
     };
     off_t length = mpg123_length(_Handle.get());
     // Neither a tag nor the size tells it (a stream of changing bit rates, say), or a tag tells
-    // it wrong (no frames, or billions in a few bytes): the frames do.
-    if (!believable(length) && mpg123_scan(_Handle.get()) == MPG123_OK)
-        length = mpg123_length(_Handle.get());
+    // it wrong (no frames, or billions in a few bytes): the frames do. The scan leaves libmpg123
+    // to seek back its own way, which decodes frames ahead unweighed: ours instead.
+    if (!believable(length)) {
+        const off_t at = mpg123_tell(_Handle.get());
+        if (mpg123_scan(_Handle.get()) == MPG123_OK)
+            length = mpg123_length(_Handle.get());
+        _Calls.RethrowFailure();
+        Seek(at < 0 ? 0 : static_cast<std::uint64_t>(at));
+    }
     _Calls.RethrowFailure();
     // One the frames do not tell either is not known.
     if (!believable(length))
@@ -126,15 +148,27 @@ std::optional<std::uint64_t> Mp3Decoder::Length()
     return static_cast<std::uint64_t>(length);
 }
 
+// Not by libmpg123's seek, which decodes the frames before the target unweighed: from the
+// start, each frame's header read and weighed, the last few before the target decoded (Layer
+// III's bit reservoir and overlap reach back into them), in an archive as in a file one pass.
 void Mp3Decoder::Seek(std::uint64_t frame)
 {
-    const off_t result = mpg123_seek(_Handle.get(), static_cast<off_t>(frame), SEEK_SET);
-    _Calls.RethrowFailure();
-    if (result < 0)
-        _Fail("cannot seek in the MP3");
-    _Ended = false;
-    _MayHoldFrame = true;
-    _Pending.clear();
+    _Open();
+    const auto target = static_cast<off_t>(std::min<std::uint64_t>(frame, std::numeric_limits<off_t>::max() / 2));
+    while (_NextFrame()) {
+        const off_t start = std::max<off_t>(0, mpg123_tell(_Handle.get()));
+        const off_t samples = mpg123_spf(_Handle.get());
+        if (samples <= 0 || start + (AheadFrames + 1) * samples <= target)
+            continue;
+        _DecodeCurrent();
+        // What the frame gave, which the encoder's delay or padding may have cut.
+        const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(_Format.Channels);
+        if (start + static_cast<off_t>(_Pending.size() / frameBytes) > target) {
+            _PendingAt = static_cast<std::size_t>(std::max<off_t>(0, target - start)) * frameBytes;
+            return;
+        }
+    }
+    _Pending.clear(); // past the end: nothing
     _PendingAt = 0;
 }
 
@@ -155,41 +189,51 @@ std::size_t Mp3Decoder::Read(float* samples, std::size_t frames)
     return filled / frameBytes;
 }
 
-// Frame by frame, so that each header is weighed before its frame is decoded: one that
+// The next frame read, its header parsed, not yet decoded; false at the end.
+bool Mp3Decoder::_NextFrame()
+{
+    if (_Ended)
+        return false;
+    if (std::exchange(_HeldFrame, false))
+        return true;
+    const int next = mpg123_framebyframe_next(_Handle.get());
+    _Calls.RethrowFailure();
+    if (next == MPG123_DONE) {
+        _Ended = true;
+        return false;
+    }
+    if (next != MPG123_OK && next != MPG123_NEW_FORMAT)
+        _Fail("the MP3 is damaged");
+    return true;
+}
+
+// The frame read, into _Pending, if its header is weighed and found of the stream: one that
 // disagrees with the stream's first (another MPEG version, layer, rate, or mono against stereo:
 // a damaged header, or another stream glued on) is passed over, as players pass it, and never
 // reaches a decoder of another layer (libmpg123's Layer II prints to stderr, quiet or not).
-bool Mp3Decoder::_DecodeFrame()
+void Mp3Decoder::_DecodeCurrent()
 {
     _Pending.clear();
     _PendingAt = 0;
-    // Opening, and a seek, may leave a frame read and not yet decoded: that one first (a
-    // decode with none waiting gives nothing).
-    bool held = std::exchange(_MayHoldFrame, false);
-    while (!_Ended) {
-        const int next = held ? MPG123_OK : mpg123_framebyframe_next(_Handle.get());
-        held = false;
-        _Calls.RethrowFailure();
-        if (next == MPG123_DONE) {
-            _Ended = true;
-            break;
-        }
-        if (next != MPG123_OK && next != MPG123_NEW_FORMAT)
-            _Fail("the MP3 is damaged");
-        if (!(KindOf(_Handle.get()) == _Kind) || BoundPastSubbands(_Handle.get()))
-            continue;
-        off_t number = 0;
-        unsigned char* audio = nullptr;
-        size_t bytes = 0;
-        const int decoded = mpg123_framebyframe_decode(_Handle.get(), &number, &audio, &bytes);
-        _Calls.RethrowFailure();
-        if (decoded != MPG123_OK)
-            _Fail("the MP3 is damaged");
-        // None where the encoder's delay or padding is all the frame holds.
-        if (bytes > 0) {
-            _Pending.assign(audio, audio + bytes);
+    if (!(KindOf(_Handle.get()) == _Kind) || BoundPastSubbands(_Handle.get()))
+        return;
+    off_t number = 0;
+    unsigned char* audio = nullptr;
+    size_t bytes = 0;
+    const int decoded = mpg123_framebyframe_decode(_Handle.get(), &number, &audio, &bytes);
+    _Calls.RethrowFailure();
+    if (decoded != MPG123_OK)
+        _Fail("the MP3 is damaged");
+    _Pending.assign(audio, audio + bytes);
+}
+
+// The next frame with samples (none where the encoder's delay or padding is all it holds).
+bool Mp3Decoder::_DecodeFrame()
+{
+    while (_NextFrame()) {
+        _DecodeCurrent();
+        if (!_Pending.empty())
             return true;
-        }
     }
     return false;
 }

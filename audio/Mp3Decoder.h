@@ -35,8 +35,11 @@ private:
     static Kind KindOf(mpg123_handle_struct* handle);
     static bool BoundPastSubbands(mpg123_handle_struct* handle);
 
-    [[noreturn]] void _Fail(const char* what);
+    void _Open();
+    bool _NextFrame();
+    void _DecodeCurrent();
     bool _DecodeFrame();
+    [[noreturn]] void _Fail(const char* what);
 
     // Closed and deleted however the decoder goes, a constructor that fails included.
     struct Closer {
@@ -49,7 +52,7 @@ private:
     Kind _Kind;                          // the first frame's
     std::vector<unsigned char> _Pending; // a decoded frame's samples, from _PendingAt on
     std::size_t _PendingAt = 0;
-    bool _MayHoldFrame = true;
+    bool _HeldFrame = false; // a frame read, by opening, that _NextFrame has not yet given
 };
 
 } // namespace Audio

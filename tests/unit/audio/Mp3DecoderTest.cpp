@@ -68,6 +68,34 @@ TEST(Mp3DecoderTest, WhatPlayersSkipIsSkippedAndTheRestPlays)
     }
 }
 
+TEST(Mp3DecoderTest, ASeekLandsOnItsFrameWithoutLibmpg123sSeek)
+{
+    // A seek to a sample leaves what a read from the start has after it, inside a frame or at
+    // its edge, past an encoder's tag frame, and past the end.
+    Mp3Shape tagged;
+    tagged.Tag = "Info";
+    tagged.AudioFrames = 40;
+    const struct {
+        const char* Name;
+        std::string Mp3;
+    } streams[] = {{"plain frames", Frames(40)}, {"after a LAME tag", MakeMp3(tagged)}};
+    for (const auto& stream : streams) {
+        const std::uint64_t all = FramesIn(stream.Mp3);
+        EXPECT_GE(all, 39 * FrameSamples);
+        for (const std::uint64_t target : {0UL, 1UL, 46UL, 47UL, 1151UL, 1152UL, 20000UL, 45000UL, 46079UL, 46080UL, 90000UL}) {
+            SCOPED_TRACE(std::string(stream.Name) + ", to " + std::to_string(target));
+            MemoryBytes bytes(stream.Mp3);
+            const auto decoder = Audio::OpenDecoder(bytes, true);
+            decoder->Seek(target);
+            std::vector<float> samples(4096);
+            std::uint64_t frames = 0;
+            while (const std::size_t read = decoder->Read(samples.data(), samples.size()))
+                frames += read;
+            EXPECT_EQ(frames, all > target ? all - target : 0);
+        }
+    }
+}
+
 TEST(Mp3DecoderTest, MP3FramesInAWavDecode)
 {
     // RIFF, "fmt " of format tag 0x55 (MPEG Layer III), then the frames as the data chunk.
