@@ -37,13 +37,15 @@ off_t SeekBytes(void* handle, off_t offset, int whence)
 // and a tag at the end moves nothing at the start. Seekable all the same, as the source is:
 // mpg123 finds a free-format stream's frame size by looking ahead and back, which it does only
 // in a stream it may seek in.
-mpg123_handle* NewHandle(bool mono)
+mpg123_handle* NewHandle(bool mono, bool gapless = true)
 {
     int error = MPG123_OK;
     const std::unique_ptr<mpg123_pars, void (*)(mpg123_pars*)> pars(mpg123_new_pars(&error), mpg123_delete_pars);
     if (!pars)
         return nullptr;
-    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE;
+    long flags = MPG123_QUIET | MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE;
+    if (gapless)
+        flags |= MPG123_GAPLESS;
     if (mono)
         flags |= MPG123_MONO_MIX;
     mpg123_par(pars.get(), MPG123_FLAGS, flags, 0);
@@ -89,11 +91,44 @@ bool Mp3Decoder::BoundPastSubbands(mpg123_handle_struct* handle)
 Mp3Decoder::Mp3Decoder(ByteSource& bytes, bool mono) : _Calls(bytes)
 {
     InitialiseLibrary();
+    _WeighStart(mono);
     _Handle.reset(NewHandle(mono));
     if (!_Handle || mpg123_replace_reader_handle(_Handle.get(), ReadBytes, SeekBytes, nullptr) != MPG123_OK)
         throw AudioException("the MP3 decoder cannot start");
     _Open();
     _Kind = KindOf(_Handle.get());
+}
+
+// Where an encoder's delay covers whole Layer III frames, gapless libmpg123 skips them but
+// decodes the last one unweighed, as it opens (the bit reservoir of the first frame it gives
+// reaches back into it): a damaged header there would reach a decoder of another layer. Those
+// frames are weighed first, by a handle that skips nothing; the LAME tag's delay is 12 bits,
+// so they are a few.
+void Mp3Decoder::_WeighStart(bool mono)
+{
+    const std::unique_ptr<mpg123_handle_struct, Closer> plain(NewHandle(mono, false));
+    if (!plain || mpg123_replace_reader_handle(plain.get(), ReadBytes, SeekBytes, nullptr) != MPG123_OK)
+        throw AudioException("the MP3 decoder cannot start");
+    if (_Calls.Seek(0, SEEK_SET) != 0 || mpg123_open_handle(plain.get(), &_Calls) != MPG123_OK)
+        _Fail("not an MP3");
+    const auto next = [&] {
+        const int result = mpg123_framebyframe_next(plain.get());
+        _Calls.RethrowFailure();
+        return result == MPG123_OK || result == MPG123_NEW_FORMAT;
+    };
+    if (!next())
+        return; // the gapless handle's open judges what this is
+    const Kind first = KindOf(plain.get());
+    long delay = 0;
+    double unused = 0;
+    const off_t samples = mpg123_spf(plain.get());
+    if (first.Layer != 3 || samples <= 0 || mpg123_getstate(plain.get(), MPG123_ENC_DELAY, &delay, &unused) != MPG123_OK || delay <= 0)
+        return;
+    constexpr long DecoderDelay = 529; // libmpg123's, which its gapless start adds
+    const long skipped = (delay + DecoderDelay) / static_cast<long>(samples);
+    for (long frame = 1; frame < skipped && next(); ++frame)
+        if (!(KindOf(plain.get()) == first) || BoundPastSubbands(plain.get()))
+            _Fail("the MP3 is damaged");
 }
 
 // Decoded before a seek's target, as libmpg123's own seek decodes them.

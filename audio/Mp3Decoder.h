@@ -35,6 +35,7 @@ private:
     static Kind KindOf(mpg123_handle_struct* handle);
     static bool BoundPastSubbands(mpg123_handle_struct* handle);
 
+    void _WeighStart(bool mono);
     void _Open();
     bool _NextFrame();
     void _DecodeCurrent();
