@@ -13,23 +13,15 @@ set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") cmake=$2
 windows=${SONGS_WINDOWS:-0}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/beatmap.sh" || exit 1
+source "$here/beatmap.sh" && source "$here/checks.sh" || exit 1
 command -v python3 >/dev/null || { echo "skipped: needs python3"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
-fail() {
-  echo "FAIL ($label): $*"
-  failures=$((failures + 1))
-}
 make_audio() { python3 "$here/make-hostile-audio.py" "$@" || exit 1; }
 timer=
 # Wine's own memory is not the program's: measured on the build machine's program alone.
 [ -x /usr/bin/time ] && [ "$windows" != 1 ] && timer=/usr/bin/time
-
-snapshot() { # snapshot <root>: every file and folder under the root, with its type and contents
-  (cd "$1" && find . -printf '%y %p\n' | LC_ALL=C sort && find . -type f -exec cksum {} + | LC_ALL=C sort)
-}
 
 # run <root> <arguments>...: runs the program in the root, bounded; it must succeed (the song's
 # chart converts whatever its audio) and print nothing on standard output. Standard error is
@@ -48,26 +40,6 @@ run() {
     kilobytes=$(tail -n 1 "$scratch/memory")
     [ "$kilobytes" -lt 102400 ] || fail "peak memory $kilobytes kB"
   fi
-}
-
-# expect_err: standard error must be standard input exactly (on Windows with CR LF line ends).
-expect_err() {
-  if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >"$scratch/expected-err"
-  diff -u --label expected "$scratch/expected-err" --label actual "$scratch/err" >"$scratch/diff" ||
-    fail "standard error differs: $(cat "$scratch/diff")"
-}
-
-# expect_new <root> <before> <path>...: the root holds what it held before and exactly these new
-# files, and every file it held is unchanged.
-expect_new() {
-  local root=$1 before=$2
-  shift 2
-  snapshot "$root" >"$scratch/after"
-  diff <(grep '^f ' "$before" | cut -c3-) <(grep '^f ' "$scratch/after" | cut -c3-) | sed -n 's/^> //p' >"$scratch/added"
-  diff <(printf '%s\n' "$@" | sed '/^$/d' | LC_ALL=C sort) <(LC_ALL=C sort "$scratch/added") >"$scratch/diff" ||
-    fail "new files differ (< expected, > written): $(cat "$scratch/diff")"
-  grep -v '^f \|^d ' "$before" | LC_ALL=C comm -23 - <(grep -v '^f \|^d ' "$scratch/after") >"$scratch/changed"
-  [ -s "$scratch/changed" ] && fail "input files changed or went: $(cat "$scratch/changed")"
 }
 
 # The last granule of an Ogg file: its samples, for a clip.

@@ -1,3 +1,4 @@
+#include "unit/audio/MemoryBytes.h"
 #include "unit/audio/Mp3Maker.h"
 #include "audio/AudioDecoder.h"
 #include "audio/AudioException.h"
@@ -19,24 +20,8 @@ namespace {
 
 constexpr long Rate = 8000;
 
-class MemoryBytes : public Audio::ByteSource {
-public:
-    explicit MemoryBytes(std::string bytes) : _Bytes(std::move(bytes)) {}
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, _Bytes.size() - _At);
-        std::memcpy(buffer, _Bytes.data() + _At, count);
-        _At += count;
-        return count;
-    }
-    void Seek(std::uint64_t offset) override { _At = static_cast<std::size_t>(offset); }
-    std::uint64_t Tell() const override { return _At; }
-    std::uint64_t Size() const override { return _Bytes.size(); }
+using AudioTest::MemoryBytes;
 
-private:
-    std::string _Bytes;
-    std::size_t _At = 0;
-};
 
 using Signal = std::function<float(double seconds)>;
 
