@@ -1,7 +1,7 @@
 #include "audio/WavDecoder.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace Audio {
@@ -36,6 +36,19 @@ int FromMuLaw(unsigned char code)
     return (code & 0x80) ? 0x84 - value : value - 0x84;
 }
 
+// A float sample's bits as the number they are (copied: emscripten's C++ library has no
+// bit_cast). A file may hold anything there, NaN, infinities and 1e300 included: kept within
+// the range samples have, which a cast to float of a larger double would not even be.
+template <typename Real, typename Bits>
+float FloatOf(std::uint64_t value)
+{
+    const auto bits = static_cast<Bits>(value);
+    Real real = 0;
+    static_assert(sizeof(real) == sizeof(bits));
+    std::memcpy(&real, &bits, sizeof(real));
+    return std::isnan(real) ? 0.0F : static_cast<float>(std::clamp<Real>(real, -1, 1));
+}
+
 float SampleOf(const unsigned char* bytes, const WavLayout& layout)
 {
     constexpr float FromInt32 = 1.0F / 2147483648.0F;
@@ -48,8 +61,7 @@ float SampleOf(const unsigned char* bytes, const WavLayout& layout)
         // Left-justified into 32 bits: 16-bit x gives x / 32768, 24- and 32-bit x / 2^31 of it.
         return static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value << (32 - 8 * layout.SampleBytes)))) * FromInt32;
     case WavEncoding::Float:
-        return layout.SampleBytes == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(value))
-                                       : static_cast<float>(std::bit_cast<double>(value));
+        return layout.SampleBytes == 4 ? FloatOf<float, std::uint32_t>(value) : FloatOf<double, std::uint64_t>(value);
     case WavEncoding::ALaw:
         return static_cast<float>(FromALaw(bytes[0])) * FromInt16;
     case WavEncoding::MuLaw:

@@ -77,6 +77,11 @@ TEST(WavDecoderTest, SamplesBecomeFloatsAsTheyAlwaysHave)
         {"32-bit", Riff(Chunk("fmt ", Format(1, 1, 32)) + Chunk("data", Number(0x80000000, 4) + Number(0x40000000, 4))), {-1.0F, 0.5F}},
         {"32-bit float", Riff(Chunk("fmt ", Format(3, 1, 32)) + Chunk("data", Number(0x3F400000, 4))), {0.75F}},
         {"64-bit float", Riff(Chunk("fmt ", Format(3, 1, 64)) + Chunk("data", Number(0xBFE0000000000000, 8))), {-0.5F}},
+        // NaN, 1e300 (beyond any float) and -infinity: within the samples' range.
+        {"64-bit float beyond the range",
+         Riff(Chunk("fmt ", Format(3, 1, 64)) + Chunk("data", Number(0x7FF8000000000000, 8) + Number(0x7E37E43C8800759C, 8) + Number(0xFFF0000000000000, 8))),
+         {0.0F, 1.0F, -1.0F}},
+        {"32-bit float NaN and 2", Riff(Chunk("fmt ", Format(3, 1, 32)) + Chunk("data", Number(0x7FC00000, 4) + Number(0x40000000, 4))), {0.0F, 1.0F}},
         {"A-law", Riff(Chunk("fmt ", Format(6, 1, 8)) + Chunk("data", std::string("\x00\xD5", 2))), {-5504.0F / 32768, 8.0F / 32768}},
         {"mu-law", Riff(Chunk("fmt ", Format(7, 1, 8)) + Chunk("data", std::string("\x00\xFF", 2))), {-32124.0F / 32768, 0.0F}},
         {"RIFX, big-endian", Riff(Chunk("fmt ", Format(1, 1, 16, true), true) + Chunk("data", Number(0x4000, 2, true), true), "RIFX", true), {0.5F}},
