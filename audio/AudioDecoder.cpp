@@ -32,13 +32,7 @@ constexpr std::array<Magic, 4> Magics{{
 Container ContainerOf(ByteSource& bytes)
 {
     std::array<char, 4> head{};
-    std::size_t read = 0;
-    while (read < head.size()) {
-        const std::size_t piece = bytes.Read(head.data() + read, head.size() - read);
-        if (piece == 0)
-            break;
-        read += piece;
-    }
+    const std::size_t read = ReadUpTo(bytes, head.data(), head.size());
     bytes.Seek(0);
     const std::string_view first(head.data(), read);
     const auto found = std::find_if(Magics.begin(), Magics.end(), [&](const Magic& magic) { return first == magic.Bytes; });

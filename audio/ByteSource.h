@@ -18,4 +18,17 @@ public:
     virtual std::uint64_t Size() const = 0;
 };
 
+// Up to size bytes from the position, fewer only at the end: a source may give less at a time.
+inline std::size_t ReadUpTo(ByteSource& bytes, char* buffer, std::size_t size)
+{
+    std::size_t read = 0;
+    while (read < size) {
+        const std::size_t piece = bytes.Read(buffer + read, size - read);
+        if (piece == 0)
+            break;
+        read += piece;
+    }
+    return read;
+}
+
 } // namespace Audio

@@ -233,14 +233,7 @@ std::optional<std::string> PreviewKeyOf(ByteSource& preview)
     if (preview.Size() > LargestClip)
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(preview.Size()), '\0');
-    std::size_t read = 0;
-    while (read < bytes.size()) {
-        const std::size_t piece = preview.Read(bytes.data() + read, bytes.size() - read);
-        if (piece == 0)
-            break;
-        read += piece;
-    }
-    bytes.resize(read);
+    bytes.resize(ReadUpTo(preview, bytes.data(), bytes.size()));
     ClipPackets packets;
     if (!packets.Feed(bytes))
         return std::nullopt;

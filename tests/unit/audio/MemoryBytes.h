@@ -1,10 +1,13 @@
 #pragma once
 
+#include "audio/AudioDecoder.h"
+#include "audio/AudioException.h"
 #include "audio/ByteSource.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace AudioTest {
 
@@ -35,5 +38,17 @@ private:
     std::string _Bytes;
     std::size_t _At = 0;
 };
+
+// Why a decoder refuses the bytes, as its AudioException says; "opened" when it does not.
+inline std::string RefusalOf(std::string bytes)
+{
+    MemoryBytes source(std::move(bytes));
+    try {
+        Audio::OpenDecoder(source, true);
+    } catch (const Audio::AudioException& error) {
+        return error.what();
+    }
+    return "opened";
+}
 
 } // namespace AudioTest

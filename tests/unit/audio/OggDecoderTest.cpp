@@ -175,13 +175,7 @@ TEST(OggDecoderTest, HeadersThatWouldCostTooMuchAreRefusedBeforeLibvorbisSeesThe
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
-        MemoryBytes bytes(row.Ogg);
-        try {
-            Audio::OpenDecoder(bytes, true);
-            ADD_FAILURE() << "opened";
-        } catch (const Audio::AudioException& error) {
-            EXPECT_STREQ(error.what(), row.Reason);
-        }
+        EXPECT_EQ(AudioTest::RefusalOf(row.Ogg), row.Reason);
     }
 }
 

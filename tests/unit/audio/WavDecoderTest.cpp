@@ -161,13 +161,7 @@ TEST(WavDecoderTest, WhatItDoesNotReadIsToldBriefly)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
-        MemoryBytes bytes(row.Wav);
-        try {
-            Audio::OpenDecoder(bytes, true);
-            ADD_FAILURE() << "opened";
-        } catch (const Audio::AudioException& error) {
-            EXPECT_STREQ(error.what(), row.Reason);
-        }
+        EXPECT_EQ(AudioTest::RefusalOf(row.Wav), row.Reason);
     }
 }
 
