@@ -10,22 +10,18 @@
 #include "converter/Charts.h"
 #include "converter/HitObjectsRequired.h"
 #include "converter/TscException.h"
-#include "osu/BeatmapEncoding.h"
-#include "osu/FormatVersion.h"
+#include "osu/BeatmapFile.h"
 #include "osu/OsuBeatmap.h"
-#include "osu/ReadBeatmap.h"
 #include "songs/EntryBytes.h"
 #include "songs/Failure.h"
 #include "songs/SongPreviews.h"
 #include "stars/ManiaStars.h"
 #include "text/NumberText.h"
-#include "text/ViewStream.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 namespace Tapscribe {
@@ -136,37 +132,6 @@ PreviewFile PreviewBeside(const std::string& inputPath, const std::string& outpu
     return {};
 }
 
-// The format version the beatmap's first line declares.
-std::optional<std::uint32_t> FormatVersionOf(std::istream& input)
-{
-    input.clear();
-    input.seekg(0);
-    std::string head(4096, '\0');
-    input.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(input.gcount()));
-    return Osu::DeclaredFormatVersion(Osu::ReadableText(std::move(head)));
-}
-
-// Reads the beatmap past a byte-order mark, as the game does. A UTF-16 file, which the game
-// reads too, is read whole and made UTF-8 first; any other is read as it streams.
-void ReadInput(std::ifstream& input, Osu::OsuBeatmap& beatmap)
-{
-    std::string start(3, '\0');
-    input.read(start.data(), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<std::size_t>(input.gcount()));
-    const Osu::ByteOrderMark mark = Osu::ByteOrderMarkOf(start);
-    input.clear();
-    input.seekg(mark == Osu::ByteOrderMark::Utf8 ? 3 : 0);
-    if (mark == Osu::ByteOrderMark::None || mark == Osu::ByteOrderMark::Utf8) {
-        Osu::ReadBeatmap(input, beatmap);
-        return;
-    }
-    std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    text = Osu::ReadableText(std::move(text));
-    Text::ViewStream view(text);
-    Osu::ReadBeatmap(view, beatmap);
-}
-
 // The beatmap of a run, never destroyed: a large one holds millions of objects, and freeing
 // them one by one takes longer than the system takes to reclaim the memory of the ending
 // process. It stays reachable, so leak checkers do not count it; a further run reads over it.
@@ -195,7 +160,7 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
 
     TellSize(beforeBeatmap, inputPath);
     Osu::OsuBeatmap& beatmap = KeptBeatmap();
-    ReadInput(input, beatmap);
+    Osu::ReadBeatmapFile(input, beatmap);
     if (input.bad())
         throw TscException("Could not read file at " + inputPath);
     if (line.Stars) {
@@ -209,7 +174,7 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
     // A .bms keeps osu!'s times unless asked: its bytes are what its users know.
     double delay = 0.0;
     if (*format == ChartFormat::Bmson || line.SyncAudio)
-        delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), FormatVersionOf(input));
+        delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), Osu::DeclaredFormatVersion(input));
     PreviewFile preview = line.Preview ? PreviewBeside(inputPath, outputPath, beatmap) : PreviewFile{};
     const Chart chart = MakeChart(beatmap, line.Conversion, *format, &std::cout, delay, preview.Name);
     // A player knows a pop'n chart by its .pms name alone: the name must say what the chart is.
@@ -237,6 +202,10 @@ int Run(const std::vector<std::string>& arguments, const BeatmapSizeHook& before
     if (!line.InputFile)
         throw TscException("No input file");
     const std::string& inputPath = *line.InputFile;
+    // Each applies to both kinds of input (one .osu gets no preview unless asked, songs get one
+    // unless told not to), so together they can only contradict each other.
+    if (line.Preview && line.NoPreview)
+        throw TscException("--preview and --no-preview ask for opposite things: give one of them");
     if (EndsWith(inputPath, ".osu"))
         return RunOneBeatmap(line, inputPath, beforeBeatmap);
     if (!IsSongInput(inputPath))

@@ -35,70 +35,60 @@ bool HasSection(std::string_view text)
     return false;
 }
 
-// Every file name the model holds: the audio, the events' files and the hit objects' samples.
-void SpellFiles(Osu::OsuBeatmap& beatmap, const FileSpelling& spell)
-{
-    spell(beatmap.AudioFilename);
-    for (const auto& event : beatmap.Events)
-        spell(event->Filename);
-    const auto spellSample = [&](const std::shared_ptr<std::string>& sample) {
-        if (sample)
-            spell(*sample);
-    };
-    for (const auto& object : beatmap.HitObjects) {
-        spellSample(object->SampleFilename);
-        if (const auto* slider = dynamic_cast<const Osu::OsuSlider*>(object.get())) {
-            spellSample(slider->EndNode.SampleFilename);
-            for (const Osu::OsuSliderNode& node : slider->Nodes)
-                spellSample(node.SampleFilename);
-        }
-    }
-}
-
 } // namespace
 
-MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
-                      const AudioLag& lagOf, const FileSpelling& spell, const PreviewNaming& preview)
+MapReading ReadMap(std::string beatmapText)
 {
-    MapOutcome outcome;
+    MapReading map;
     beatmapText = Osu::ReadableText(std::move(beatmapText));
-    const auto version = Osu::DeclaredFormatVersion(beatmapText);
+    map.FormatVersion = Osu::DeclaredFormatVersion(beatmapText);
     // An empty file or random bytes are not a map of some other mode: they fail, and are named.
     // The game reads a file without the first line as the latest format, so sections will do.
-    if (!version && !HasSection(beatmapText)) {
-        outcome.Text = "not a beatmap: no \"osu file format\" first line and no section";
-        return outcome;
+    if (!map.FormatVersion && !HasSection(beatmapText)) {
+        map.Failure = "not a beatmap: no \"osu file format\" first line and no section";
+        return map;
     }
-    Osu::OsuBeatmap beatmap;
     std::optional<std::string> failure = FailureOf([&] {
         Text::ViewStream input(beatmapText);
-        Osu::ReadBeatmap(input, beatmap);
+        Osu::ReadBeatmap(input, map.Beatmap);
     });
-    const std::uint8_t mode = failure ? Osu::DeclaredMode(beatmapText) : beatmap.Mode;
-    // The model holds all that the conversion needs: a large beatmap's text goes now.
+    const std::uint8_t mode = failure ? Osu::DeclaredMode(beatmapText) : map.Beatmap.Mode;
     std::string().swap(beatmapText);
     if (mode != ManiaMode) {
-        outcome.Result = MapOutcome::Kind::OtherMode;
+        map.Result = MapOutcome::Kind::OtherMode;
+        return map;
+    }
+    // In a library a map that plays nothing is a failure, whatever the format.
+    if (!failure)
+        failure = FailureOf([&] { RequireHitObjects(map.Beatmap); });
+    if (failure) {
+        map.Failure = std::move(*failure);
+        return map;
+    }
+    map.Result = MapOutcome::Kind::Chart;
+    return map;
+}
+
+MapOutcome ChartOfMap(const MapReading& map, ChartFormat format, const ConversionOptions& options,
+                      const MapFacts& facts)
+{
+    MapOutcome outcome;
+    if (map.Result != MapOutcome::Kind::Chart) {
+        outcome.Result = map.Result;
+        outcome.Text = map.Failure;
         return outcome;
     }
-    if (!failure)
-        failure = FailureOf([&] {
-            // In a library a map that plays nothing is a failure, whatever the format.
-            RequireHitObjects(beatmap);
-            if (spell)
-                SpellFiles(beatmap, spell);
-            const double delay = SongDelay(lagOf(beatmap.AudioFilename), version);
-            const std::string clip = preview ? preview(beatmap.AudioFilename, beatmap.PreviewTime) : std::string();
-            Chart chart = MakeChart(beatmap, options, format, nullptr, delay, clip);
+    if (const auto failure = FailureOf([&] {
+            Chart chart = MakeChart(map.Beatmap, options, format, nullptr, SongDelay(facts.AudioLag, map.FormatVersion),
+                                    facts.Preview);
             outcome.Text = std::move(chart.Text);
             outcome.Files = std::move(chart.Files);
             outcome.Sources = std::move(chart.Sources);
             outcome.Extension = chart.Extension;
             outcome.Result = MapOutcome::Kind::Chart;
-        });
-    if (failure) {
+        })) {
         outcome = {};
-        outcome.Text = std::move(*failure);
+        outcome.Text = *failure;
     }
     return outcome;
 }

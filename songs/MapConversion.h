@@ -2,10 +2,11 @@
 
 #include "converter/ChartFormat.h"
 #include "converter/ConversionOptions.h"
+#include "osu/OsuBeatmap.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,21 +22,26 @@ struct MapOutcome {
     std::string_view Extension;     // of the chart's file
 };
 
-// How much later than osu! the player sounds an audio file the beatmap names, in ms.
-using AudioLag = std::function<double(const std::string& audioFilename)>;
+// A beatmap's text as read for a chart: Result Chart when it is a mania beatmap that plays
+// something, whose model Beatmap holds; otherwise OtherMode, or Failed with the one error line.
+struct MapReading {
+    MapOutcome::Kind Result = MapOutcome::Kind::Failed;
+    Osu::OsuBeatmap Beatmap;
+    std::optional<std::uint32_t> FormatVersion;
+    std::string Failure;
+};
 
-// Gives a file name the beatmap uses the song's one spelling of it, in place.
-using FileSpelling = std::function<void(std::string& name)>;
+// What the song knows of a beatmap's files, worked out by the song before the chart is made.
+struct MapFacts {
+    double AudioLag = 0.0; // how much later than osu! the player sounds the beatmap's audio, in ms
+    std::string Preview;   // the preview clip the chart names; empty for none
+};
 
-// The preview clip a chart names for its beatmap's audio file and preview time (ms); empty
-// for none.
-using PreviewNaming = std::function<std::string(const std::string& audioFilename, std::int32_t previewTime)>;
+// Reads one beatmap's text, which is let go once read: the model holds all a chart needs.
+MapReading ReadMap(std::string beatmapText);
 
-// One beatmap's text into a chart, as a single run writes it for a player that sounds its
-// audio lagOf later, every file name it uses spelled by spell first when given, naming the
-// preview clip preview gives when given; a beatmap of another mode than mania is only
-// recognised. The text is let go once read.
-MapOutcome ConvertMap(std::string beatmapText, ChartFormat format, const ConversionOptions& options,
-                      const AudioLag& lagOf, const FileSpelling& spell = {}, const PreviewNaming& preview = {});
+// The chart of a beatmap read, as a single run writes it, for a song of those facts.
+MapOutcome ChartOfMap(const MapReading& map, ChartFormat format, const ConversionOptions& options,
+                      const MapFacts& facts);
 
 } // namespace Tapscribe::Songs

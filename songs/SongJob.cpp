@@ -1,6 +1,8 @@
 #include "songs/SongJob.h"
 
 #include "songs/Failure.h"
+#include "songs/FileSpellings.h"
+#include "songs/MapConversion.h"
 #include "songs/SongAudio.h"
 #include "songs/SongException.h"
 #include "songs/SongNames.h"
@@ -34,7 +36,7 @@ struct Chart {
     std::size_t Map = 0; // its beatmap's entry
     std::string Name;
     std::string Text;
-    std::string Preview; // the clip it names
+    MapFacts Facts; // its song's facts, the clip it names among them
 };
 
 std::unique_ptr<SongSource> OpenSource(const SongTask& task, FileSystem& files)
@@ -76,16 +78,7 @@ public:
             _Progress.MapsFound(index.Maps.size());
 
         SongAudio audio(*source, index, _Task.Copy);
-        const AudioLag lagOf = [&](const std::string& name) { return audio.LagOf(name); };
-        // Copied, a file is copied once under the name the first map to use it spells it with,
-        // and every chart names that copy, however its own map spells the file.
-        std::map<std::string, std::string> spellings; // by folded name
-        FileSpelling spell;
-        if (_Task.Copy)
-            spell = [&](std::string& file) {
-                if (const std::optional<std::string> safe = SafeName(file))
-                    file = spellings.try_emplace(FoldedName(*safe), file).first->second;
-            };
+        FileSpellings spellings;
         // A file named for players in ASCII passes every name of the song's.
         std::set<std::string> taken;
         for (const std::string& name : index.SafeNames)
@@ -95,22 +88,21 @@ public:
         ConversionOptions options = _Environment.Options;
         options.AsciiNames = &asciiNames;
         SongPreviews previews(*source, index, _Environment.Previews);
-        std::string preview; // the clip the map being converted names
-        const PreviewNaming namePreview = [&](const std::string& audioFilename, std::int32_t previewTime) {
-            return preview = previews.NameFor(audioFilename, previewTime);
-        };
         std::vector<Chart> charts;
         std::vector<ChartFiles> uses;
         for (const std::size_t map : index.Maps) {
             const std::string& name = index.SafeNames[map];
             MapOutcome outcome;
-            preview.clear();
+            MapFacts facts;
             if (const auto failure = FailureOf([&] {
-                    outcome = ConvertMap(source->ReadWhole(map), _Environment.Format, options, lagOf, spell, namePreview);
+                    MapReading reading = ReadMap(source->ReadWhole(map));
+                    if (reading.Result == MapOutcome::Kind::Chart)
+                        facts = _FactsOf(reading.Beatmap, audio, spellings, previews);
+                    outcome = ChartOfMap(reading, _Environment.Format, options, facts);
                 }))
                 outcome.Text = *failure;
             if (outcome.Result == MapOutcome::Kind::Chart) {
-                charts.push_back({map, ChartName(name, std::string(outcome.Extension)), std::move(outcome.Text), preview});
+                charts.push_back({map, ChartName(name, std::string(outcome.Extension)), std::move(outcome.Text), facts});
                 uses.push_back({name, std::move(outcome.Files), std::move(outcome.Sources)});
             } else if (outcome.Result == MapOutcome::Kind::OtherMode) {
                 ++_Report.OtherModes;
@@ -146,8 +138,12 @@ public:
         _FailCharts(index, failed, charts, uses);
         for (Chart& chart : charts)
             // A chart whose preview could not be made names none: it is made again without.
-            if (left.contains(chart.Preview)) {
-                MapOutcome again = ConvertMap(source->ReadWhole(chart.Map), _Environment.Format, options, lagOf, spell);
+            if (left.contains(chart.Facts.Preview)) {
+                MapReading reading = ReadMap(source->ReadWhole(chart.Map));
+                if (_Task.Copy)
+                    spellings.Spell(reading.Beatmap);
+                chart.Facts.Preview.clear();
+                MapOutcome again = ChartOfMap(reading, _Environment.Format, options, chart.Facts);
                 if (again.Result == MapOutcome::Kind::Chart)
                     chart.Text = std::move(again.Text);
             }
@@ -162,6 +158,18 @@ public:
     }
 
 private:
+    // The song's facts of a beatmap that makes a chart: copied, its files take the song's
+    // spelling of them first, which the lag and the preview then find.
+    MapFacts _FactsOf(Osu::OsuBeatmap& beatmap, SongAudio& audio, FileSpellings& spellings, SongPreviews& previews) const
+    {
+        if (_Task.Copy)
+            spellings.Spell(beatmap);
+        MapFacts facts;
+        facts.AudioLag = audio.LagOf(beatmap.AudioFilename);
+        facts.Preview = previews.NameFor(beatmap.AudioFilename, beatmap.PreviewTime);
+        return facts;
+    }
+
     void _MapFails(const std::string& map, std::string message)
     {
         _Report.Failures.push_back({map, std::move(message)});
@@ -188,7 +196,7 @@ private:
     {
         for (std::size_t chart = 0; chart < charts.size();) {
             std::vector<std::string> files = uses[chart].Files;
-            files.push_back(charts[chart].Preview);
+            files.push_back(charts[chart].Facts.Preview);
             const auto missing = std::find_if(files.begin(), files.end(), [&](const std::string& file) { return failed.contains(file); });
             if (missing == files.end()) {
                 ++chart;
@@ -250,7 +258,7 @@ private:
 
     static bool _Named(const std::vector<Chart>& charts, const std::string& preview)
     {
-        return std::any_of(charts.begin(), charts.end(), [&](const Chart& chart) { return chart.Preview == preview; });
+        return std::any_of(charts.begin(), charts.end(), [&](const Chart& chart) { return chart.Facts.Preview == preview; });
     }
 
     struct PreviewResult {
