@@ -4,27 +4,29 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <array>
+#include <cstdint>
 
 namespace Tapscribe::Songs {
 
 namespace {
 
 // The hit objects of a beatmap share one text per sample name, and millions of objects name
-// a few hundred files: each text is spelled once, which a second time would not change.
-class SharedTexts {
+// a few hundred files: a text is spelled again only when another took its slot here, which
+// costs a spelling that changes nothing (a text spelled once is the song's spelling).
+class SpelledTexts {
 public:
-    bool FirstTime(const std::string* text)
+    bool Spelled(const std::string* text)
     {
-        if (text == _Last)
-            return false;
-        _Last = text;
-        return _Seen.insert(text).second;
+        const std::string*& slot = _Slots[(reinterpret_cast<std::uintptr_t>(text) >> 4) % _Slots.size()];
+        if (slot == text)
+            return true;
+        slot = text;
+        return false;
     }
 
 private:
-    const std::string* _Last = nullptr;
-    std::unordered_set<const std::string*> _Seen;
+    std::array<const std::string*, 4096> _Slots{};
 };
 
 } // namespace
@@ -34,25 +36,25 @@ void FileSpellings::Spell(Osu::OsuBeatmap& beatmap)
     _Spell(beatmap.AudioFilename);
     for (const auto& event : beatmap.Events)
         _Spell(event->Filename);
-    SharedTexts texts;
-    const auto spellSample = [&](const std::shared_ptr<std::string>& sample) {
-        if (sample && texts.FirstTime(sample.get()))
-            _Spell(*sample);
-    };
-    for (const auto& object : beatmap.HitObjects) {
-        spellSample(object->SampleFilename);
-        if (const auto* slider = dynamic_cast<const Osu::OsuSlider*>(object.get())) {
-            spellSample(slider->EndNode.SampleFilename);
-            for (const Osu::OsuSliderNode& node : slider->Nodes)
-                spellSample(node.SampleFilename);
-        }
-    }
+    // A chart names each object's own sample alone, never a slider node's.
+    const auto texts = std::make_unique<SpelledTexts>();
+    for (const auto& object : beatmap.HitObjects)
+        if (const std::string* sample = object->SampleFilename.get(); sample && !texts->Spelled(sample))
+            _Spell(*object->SampleFilename);
 }
 
 void FileSpellings::_Spell(std::string& name)
 {
+    // A name once spelled always spells the same: the first spelling of a file stays.
+    const auto known = _Known.find(name);
+    if (known != _Known.end()) {
+        name = known->second;
+        return;
+    }
+    std::string& spelled = _Known[name];
     if (const std::optional<std::string> safe = SafeName(name))
         name = _ByFoldedName.try_emplace(FoldedName(*safe), name).first->second;
+    spelled = name;
 }
 
 } // namespace Tapscribe::Songs

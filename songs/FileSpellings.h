@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace Tapscribe::Songs {
 
@@ -12,14 +13,15 @@ namespace Tapscribe::Songs {
 // beatmap spells the file.
 class FileSpellings {
 public:
-    // Gives every file name the model holds (the audio, the events' files, the hit objects'
-    // samples) the song's spelling, in place.
+    // Gives every file name a chart takes from the model (the audio, the events' files, the hit
+    // objects' samples) the song's spelling, in place.
     void Spell(Osu::OsuBeatmap& beatmap);
 
 private:
     void _Spell(std::string& name);
 
-    std::map<std::string, std::string> _ByFoldedName;
+    std::map<std::string, std::string> _ByFoldedName; // the spelling of each file
+    std::unordered_map<std::string, std::string> _Known; // each name met, as spelled
 };
 
 } // namespace Tapscribe::Songs
