@@ -1,17 +1,12 @@
 #pragma once
 
+#include "converter/ColumnLayouts.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Tapscribe {
-
-// Where the columns of a beatmap go in a bmson chart: the lane (x) of each column, and the
-// player's mode those lanes belong to.
-struct BmsonLayout {
-    std::vector<std::uint8_t> Lanes;
-    std::string ModeHint;
-};
 
 // The layout of a key count when no key map is given, each column on its own lane: 1 to 5
 // keys on the keys of beat-5k (6 keys of the N+1 style too, the first column on the scratch),

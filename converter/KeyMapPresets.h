@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converter/ColumnLayouts.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,15 +10,6 @@ namespace Tapscribe {
 // The fixed layouts: entry k is the BMS channel of column k. Only 7 keys have a layout;
 // every other key count gives an empty map.
 std::vector<std::uint8_t> MakeKeyMap(std::uint8_t KeyCount, bool LongNote, bool PlayerOne, bool O2ManiaLayout);
-
-// A .bms chart's layout for players: the channel of each column, the chart's #PLAYER (3 for
-// double play, on channels 21 to 29), and whether it is a pop'n chart, which a player knows
-// by its .pms name.
-struct PlayerKeyMap {
-    std::vector<std::uint8_t> Channels;
-    std::uint8_t Player = 1;
-    bool Popn = false;
-};
 
 // Each column on a key of its own, left to right, in the order of the bmson layouts: 1 to 5
 // keys on 11 to 15 (6 of the N+1 style with the first on the scratch 16), 6 and 7 keys adding
