@@ -38,6 +38,8 @@ OutputFile::~OutputFile()
 {
     if (_Descriptor >= 0)
         Platform::Close(_Descriptor);
+    if (_SourceDescriptor >= 0)
+        Platform::Close(_SourceDescriptor);
     if (!_Temporary.empty())
         Platform::Remove(_Temporary);
     _ForgetTemporary();
@@ -49,8 +51,27 @@ void OutputFile::Write(std::string_view chunk)
         _Fail();
 }
 
+std::optional<std::uint64_t> OutputFile::AppendFrom(const std::string& source, std::uint64_t at, std::uint64_t size)
+{
+    if (_SourceDescriptor < 0 || source != _Source) {
+        if (_SourceDescriptor >= 0)
+            Platform::Close(_SourceDescriptor);
+        _Source = source;
+        _SourceDescriptor = Platform::OpenToRead(source);
+    }
+    if (_SourceDescriptor < 0 || _Descriptor < 0)
+        return std::nullopt;
+    const std::int64_t copied = Platform::CopyWithin(_SourceDescriptor, at, _Descriptor, size);
+    if (copied < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(copied);
+}
+
 void OutputFile::Commit()
 {
+    if (_SourceDescriptor >= 0)
+        Platform::Close(_SourceDescriptor);
+    _SourceDescriptor = -1;
     const int descriptor = _Descriptor;
     _Descriptor = -1;
     if (!Platform::Close(descriptor))

@@ -28,6 +28,11 @@ public:
 
     // Raise TscException "Could not write file at <path>" when writing or renaming fails.
     void Write(std::string_view chunk);
+    // Appends up to size bytes of the file source from its byte at, as the system copies within
+    // itself (Platform::CopyWithin): gives how many, 0 at its end; none where it cannot, having
+    // appended nothing, and the caller writes them (and meets any failure) itself. The source
+    // stays open for the next piece until this goes.
+    std::optional<std::uint64_t> AppendFrom(const std::string& source, std::uint64_t at, std::uint64_t size);
     void Commit();
     // The committed file's modification time, as a copy keeps its source's; a time the system
     // refuses leaves the file's own.
@@ -46,6 +51,8 @@ private:
     std::string _Target;     // the file that receives the text (a symbolic link is followed)
     std::string _Temporary;  // empty when writing in place or once committed
     int _Descriptor = -1;
+    std::string _Source; // the file that AppendFrom copies, open as _SourceDescriptor
+    int _SourceDescriptor = -1;
     std::optional<std::int64_t> _Modified;
     std::optional<std::size_t> _Ticket; // of the temporary file, which an interrupted run removes
 };

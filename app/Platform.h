@@ -40,6 +40,10 @@ std::filesystem::path FilePath(const std::string& text);
 // A path as the program's texts hold it, FilePath's inverse: UTF-8 on Windows.
 std::string PathText(const std::filesystem::path& path);
 
+// How many processors this process may run on, at least 1: those of its affinity where the
+// system tells them (a process started under taskset or a container's CPU set), else all.
+unsigned UsableCpus();
+
 // Whether standard error is a terminal, where a progress line may update in place.
 bool ErrorsAreTerminal();
 
@@ -61,6 +65,13 @@ int OpenInPlace(const std::string& path);
 // with no line ends changed.
 int CreateTemporaryBeside(const std::string& target, std::string& name, bool binary = false);
 bool WriteAll(int descriptor, std::string_view text);
+// A file opened to read its bytes, a link followed as any reader follows it; -1 on failure.
+int OpenToRead(const std::string& path);
+// Up to size bytes of from, from its byte at, appended to to as the system copies within itself
+// (copy_file_range on Linux), never through this process's memory: gives how many, 0 at from's
+// end. -1 where it has no such copy (Windows, WebAssembly, two kinds of file system) or it fails:
+// nothing was appended then, and the caller copies the bytes itself.
+std::int64_t CopyWithin(int from, std::uint64_t at, int to, std::uint64_t size);
 bool Close(int descriptor);
 // Renames temporary over target, replacing it if it exists.
 bool Replace(const std::string& temporary, const std::string& target);

@@ -2,6 +2,7 @@
 
 #include "app/TemporaryFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,7 +10,15 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+// Linux's own calls: the kernel's copy and the process's CPU set (not emscripten's, which has
+// neither).
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define TAPSCRIBE_LINUX 1
+#include <sched.h>
+#endif
 
 namespace Tapscribe::Platform {
 
@@ -111,6 +120,18 @@ std::string PathText(const std::filesystem::path& path)
     return path.string();
 }
 
+unsigned UsableCpus()
+{
+#ifdef TAPSCRIBE_LINUX
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    // A machine of more CPUs than the set holds is told by EINVAL: all of them, then.
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&usable));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A terminal is a character device as well. emscripten's isatty holds for every standard
 // stream, redirected or not, while its fstat sees none of them: there, progress lines are never
 // drawn, rather than drawn into a file or a pipe.
@@ -183,6 +204,36 @@ bool WriteAll(int descriptor, std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+int OpenToRead(const std::string& path)
+{
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+std::int64_t CopyWithin([[maybe_unused]] int from, [[maybe_unused]] std::uint64_t at, [[maybe_unused]] int to,
+                        [[maybe_unused]] std::uint64_t size)
+{
+#ifdef TAPSCRIBE_LINUX
+    // The kernel takes at most about 2 GiB a call, and an offset that fits its own type.
+    constexpr std::uint64_t Largest = std::uint64_t{1} << 30;
+    if (at > static_cast<std::uint64_t>(INT64_MAX) - Largest)
+        return -1;
+    auto offset = static_cast<off64_t>(at);
+    for (;;) {
+        const ssize_t copied = copy_file_range(from, &offset, to, nullptr, static_cast<std::size_t>(std::min(size, Largest)), 0);
+        // A file that the kernel makes up as it is read (as /proc's are) may copy nothing from
+        // its start: read, it tells whether it is empty.
+        if (copied == 0 && at == 0)
+            return -1;
+        if (copied >= 0)
+            return copied;
+        if (errno != EINTR)
+            return -1;
+    }
+#else
+    return -1;
+#endif
 }
 
 bool Close(int descriptor)

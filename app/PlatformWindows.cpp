@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <streambuf>
+#include <thread>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -180,6 +182,20 @@ std::string PathText(const std::filesystem::path& path)
 
 // A console, not any character device: _isatty also holds for NUL, and a run with its
 // errors sent there would draw progress lines into it.
+// The process's mask covers its own processor group; one that spans several (a machine of more
+// than 64 processors) may run on all of them.
+unsigned UsableCpus()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    USHORT groups[2] {};
+    USHORT count = 2;
+    if (GetProcessGroupAffinity(GetCurrentProcess(), &count, groups) && count == 1 &&
+        GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool ErrorsAreTerminal()
 {
     return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
@@ -264,6 +280,18 @@ bool WriteAll(int descriptor, std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+int OpenToRead(const std::string& path)
+{
+    return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+// Copies go through large buffers instead: CopyFileW copies a whole file only, and a copy may
+// leave a range out.
+std::int64_t CopyWithin(int, std::uint64_t, int, std::uint64_t)
+{
+    return -1;
 }
 
 bool Close(int descriptor)

@@ -27,6 +27,10 @@ public:
             _Output.KeepModified(*modified);
     }
     void Write(std::string_view chunk) override { _Output.Write(chunk); }
+    std::optional<std::uint64_t> Append(const std::string& source, std::uint64_t at, std::uint64_t size) override
+    {
+        return _Output.AppendFrom(source, at, size);
+    }
     void Commit() override { _Output.Commit(); }
 
 private:
@@ -71,6 +75,13 @@ void CreateRealFolder(const std::string& path, const std::string& folder)
     const fs::directory_entry entry(Platform::FilePath(path), error);
     if (error || Platform::TypeOf(entry, error) != Platform::EntryType::Folder || error)
         throw TscException("Could not create folder at " + folder + ": " + path + " is not a folder");
+}
+
+fs::path WeaklyCanonical(const fs::path& path)
+{
+    std::error_code unknown;
+    const fs::path place = fs::weakly_canonical(path, unknown);
+    return unknown ? path.lexically_normal() : place;
 }
 
 } // namespace
@@ -228,10 +239,32 @@ void SongFiles::Remove(const std::string& file)
 std::string SongFiles::Place(const std::string& path)
 {
     std::error_code unknown;
-    fs::path place = fs::weakly_canonical(fs::absolute(Platform::FilePath(path), unknown), unknown);
-    if (unknown)
-        place = fs::absolute(Platform::FilePath(path), unknown).lexically_normal();
-    return Platform::PathText(place); // FoldedName takes "\\" as "/"
+    const fs::path absolute = fs::absolute(Platform::FilePath(path), unknown);
+    const std::lock_guard lock(_PlacesMutex);
+    return Platform::PathText(unknown ? absolute.lexically_normal() : _PlaceOf(absolute)); // FoldedName takes "\\" as "/"
+}
+
+// As weakly_canonical gives it, but each folder resolved once: the songs of a library share
+// their parents, whose every part realpath would look up again for each song (a readlink
+// apiece). A name that is no link lies in its folder's place, existing or not.
+fs::path SongFiles::_PlaceOf(const fs::path& path)
+{
+    const fs::path name = path.filename();
+    const fs::path parent = path.parent_path();
+    if (name.empty() || name == "." || name == ".." || parent == path)
+        return WeaklyCanonical(path);
+    auto known = _Places.find(parent);
+    if (known == _Places.end())
+        known = _Places.emplace(parent, _PlaceOf(parent)).first;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        return known->second / name;
+    const fs::directory_entry entry(path, error);
+    const Platform::EntryType type = error ? Platform::EntryType::Link : Platform::TypeOf(entry, error);
+    if (!error && (type == Platform::EntryType::File || type == Platform::EntryType::Folder))
+        return known->second / name;
+    return WeaklyCanonical(path);
 }
 
 } // namespace Tapscribe

@@ -3,7 +3,10 @@
 #include "songs/FileSystem.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,9 +43,12 @@ public:
 
 private:
     std::optional<std::string> _BelowRoot(const std::string& folder) const;
+    std::filesystem::path _PlaceOf(const std::filesystem::path& path);
 
     SizeHook _BeforeWhole;
     std::optional<std::string> _WriteRoot;
+    std::mutex _PlacesMutex;
+    std::map<std::filesystem::path, std::filesystem::path> _Places; // of folders, by their absolute paths
 };
 
 } // namespace Tapscribe

@@ -159,7 +159,7 @@ SongModeOptions SongModeOptionsOf(const CommandLine& line)
     if (!format)
         throw TscException("Format must be bms or bmson");
     options.Format = *format;
-    options.Jobs = std::max(1u, std::thread::hardware_concurrency());
+    options.Jobs = Platform::UsableCpus();
     if (line.Jobs) {
         if (*line.Jobs < 1)
             throw TscException("Jobs must be at least 1");

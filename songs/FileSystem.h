@@ -18,6 +18,14 @@ class NewFile {
 public:
     virtual ~NewFile() = default;
     virtual void Write(std::string_view chunk) = 0;
+    // Appends up to size bytes of a file of the same file system from its byte at, as the system
+    // copies within itself, never through memory: gives how many, 0 at the file's end. None
+    // where it cannot (by default), having appended nothing: the caller writes the bytes itself.
+    virtual std::optional<std::uint64_t> Append(const std::string& /*source*/, std::uint64_t /*at*/,
+                                                std::uint64_t /*size*/)
+    {
+        return std::nullopt;
+    }
     virtual void Commit() = 0;
 };
 

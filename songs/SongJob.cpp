@@ -346,14 +346,22 @@ private:
         std::optional<std::string> failed = FailureOf([&] {
             file = writer.Create(copy.Name, false, stamp ? std::optional(stamp->Modified) : std::nullopt);
         });
-        ByteRange left{rangeStart, rangeSize};
+        // Within the file system where it copies so; the rest is read and written here, from
+        // where that stopped, and meets any failure of reading or writing as it always has.
+        SongSource::Copied within;
         if (!failed)
+            within = source.CopyWithin(copy.Entry, *file, rangeStart, rangeSize, writer.Room(),
+                                       [&](std::uint64_t bytes) { writer.Count(static_cast<std::size_t>(bytes)); });
+        ByteRange passed{0, within.Passed};
+        ByteRange left = within.Passed <= rangeStart ? ByteRange{rangeStart - within.Passed, rangeSize} : ByteRange{0, 0};
+        if (!failed && !within.Whole)
             source.Read(copy.Entry, [&](std::string_view whole) {
-                for (const std::string_view chunk : left.Outside(whole)) {
-                    writer.Count(chunk.size());
-                    if (!failed && !chunk.empty())
-                        failed = FailureOf([&] { file->Write(chunk); });
-                }
+                for (const std::string_view rest : passed.Outside(whole))
+                    for (const std::string_view chunk : left.Outside(rest)) {
+                        writer.Count(chunk.size());
+                        if (!failed && !chunk.empty())
+                            failed = FailureOf([&] { file->Write(chunk); });
+                    }
             });
         if (!failed)
             failed = FailureOf([&] { file->Commit(); });

@@ -41,6 +41,23 @@ public:
     // The whole entry, for a beatmap; raises SongException when it holds more than MapLimit.
     virtual std::string ReadWhole(std::size_t entry);
 
+    // How far CopyWithin got into the entry: the caller writes what follows Passed itself,
+    // unless it reached the entry's end.
+    struct Copied {
+        std::uint64_t Passed = 0; // bytes of the entry appended or left out
+        bool Whole = false;
+    };
+    // Copies the entry into file, all but the skipSize bytes from skipStart, as the file system
+    // copies within itself where it can (by default nowhere). count hears each piece once it is
+    // appended, and may raise; no piece takes more than one byte past room, as many bytes as
+    // count takes before it raises.
+    virtual Copied CopyWithin(std::size_t /*entry*/, NewFile& /*file*/, std::uint64_t /*skipStart*/,
+                              std::uint64_t /*skipSize*/, std::uint64_t /*room*/,
+                              const std::function<void(std::uint64_t)>& /*count*/)
+    {
+        return {};
+    }
+
     // The entry's size and modification time, which its copy keeps; none where the source
     // cannot tell them, and the copy is then written on every run.
     virtual std::optional<FileSystem::Stamp> StampOf(std::size_t entry) = 0;
@@ -86,6 +103,9 @@ public:
     FolderSource(FileSystem& files, std::string folder);
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::string ReadWhole(std::size_t entry) override;
+    // By the file system's Append, which copies a file within the system where it can.
+    Copied CopyWithin(std::size_t entry, NewFile& file, std::uint64_t skipStart, std::uint64_t skipSize,
+                      std::uint64_t room, const std::function<void(std::uint64_t)>& count) override;
     std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
     // Read once, the first time it is asked.
     std::optional<std::uint32_t> CrcOf(std::size_t entry) override;

@@ -27,6 +27,10 @@ public:
     {
     }
     void Write(std::string_view chunk) override { _File->Write(chunk); }
+    std::optional<std::uint64_t> Append(const std::string& source, std::uint64_t at, std::uint64_t size) override
+    {
+        return _File->Append(source, at, size);
+    }
     void Commit() override
     {
         _File->Commit();

@@ -40,6 +40,8 @@ public:
 
     // Before bytes are written; raises SongException past the song's limit.
     void Count(std::size_t bytes);
+    // How many bytes may still be counted.
+    std::uint64_t Room() const { return SongLimit - _Written; }
 
     void Keep() { _Kept = true; }
 
