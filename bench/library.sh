@@ -67,6 +67,14 @@ mkdir -p "$work/bin"
 # The loop calls "tapscribe" from PATH, as an installed one would be.
 ln -sf "$tapscribe" "$work/bin/tapscribe"
 export PATH="$work/bin:$PATH"
+# Song mode writes every .bms for players; the loop must ask for the same charts, so it runs
+# scripts/library/convert-library.sh with --for-players added to its one tapscribe call (a
+# wrapper program would add a start-up of its own to every map).
+loop_call='tapscribe "$map" 2>&1'
+grep -qF "$loop_call" "$repo/scripts/library/convert-library.sh" ||
+    { echo "scripts/library/convert-library.sh no longer calls $loop_call" >&2; exit 1; }
+sed "s/tapscribe \"\$map\" 2>&1/tapscribe \"\$map\" --for-players 2>\&1/" \
+    "$repo/scripts/library/convert-library.sh" >"$work/convert-library.sh"
 
 # A library of <maps> maps in <folder>: ten maps a folder, as beatmap sets hold several
 # difficulties, beside the song's audio and background picture; folder and file names with
@@ -131,7 +139,7 @@ describe() {
 # xargs) and song mode with 1 when a broken map is in the library.
 set_command() {
     case $1 in
-        loop) command=(bash "$repo/scripts/library/convert-library.sh" "$library"); expected=$((broken ? 123 : 0)) ;;
+        loop) command=(bash "$work/convert-library.sh" "$library"); expected=$((broken ? 123 : 0)) ;;
         song) command=("$tapscribe" "$library" --format bms); expected=$((broken ? 1 : 0)) ;;
         song1) command=("$tapscribe" "$library" --format bms --jobs 1); expected=$((broken ? 1 : 0)) ;;
         bmson) command=("$tapscribe" "$library"); expected=$((broken ? 1 : 0)) ;;

@@ -130,22 +130,29 @@ void AppendPayload(std::string& text, const BmsIntegerListDataUnit& unit)
         _Detail::AppendHexByte(text, value);
 }
 
-// The hot loop of a large chart: two characters per slot written in place.
+// The hot loop of a large chart. Most slots are empty: the payload starts as all "00" and
+// only the other ids are written over it, two characters each.
 void AppendPayload(std::string& text, const BmsReferenceListDataUnit& unit)
 {
     const std::vector<BmsReferenceId>& list = unit.List;
     const std::size_t start = text.size();
-    text.resize(start + 2 * list.size());
-    char* out = text.data() + start;
-    std::size_t written = 0;
-    for (; written < list.size() && list[written].Value <= BmsReferenceId::MaxValue; ++written)
-        out = _Detail::WriteReferenceIdText(out, list[written]);
-    if (written == list.size())
+    text.append(2 * list.size(), '0');
+    char* const out = text.data() + start;
+    std::size_t place = list.size();
+    _Detail::ForEachOccupied(list, [&](std::size_t at) {
+        if (list[at].Value > BmsReferenceId::MaxValue) {
+            place = at;
+            return false;
+        }
+        _Detail::WriteReferenceIdText(out + 2 * at, list[at]);
+        return true;
+    });
+    if (place == list.size())
         return;
     // A hand-set value past "ZZ" needs more than two characters: the rest goes the slow way.
-    text.resize(start + 2 * written);
-    for (; written < list.size(); ++written)
-        AppendReferenceIdText(text, list[written]);
+    text.resize(start + 2 * place);
+    for (; place < list.size(); ++place)
+        AppendReferenceIdText(text, list[place]);
 }
 
 // The kinds are asked in a fixed order: decimal, integer list, reference list. A unit of no

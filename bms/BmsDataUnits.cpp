@@ -3,6 +3,7 @@
 #include "bms/IdText.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
 
 namespace Bms {
@@ -17,19 +18,33 @@ std::string BmsDataUnit::LineKey() const
     return key;
 }
 
+namespace {
+
+// The gcd of the list length and the occupied positions: the kept slots are every step-th one.
+// 32-bit division where the length allows, as it always does for a chart's grid.
+template <class Size>
+Size SlotStep(const std::vector<BmsReferenceId>& list)
+{
+    auto step = static_cast<Size>(list.size());
+    _Detail::ForEachOccupied(list, [&step](std::size_t at) {
+        const auto place = static_cast<Size>(at);
+        if (place % step != 0)
+            step = std::gcd(step, place);
+        return step > 1;
+    });
+    return step;
+}
+
+} // namespace
+
 void BmsReferenceListDataUnit::Compact()
 {
-    const std::size_t size = List.size();
-    std::uint64_t step = size;
-    for (std::size_t i = 1; i < size && step > 1; ++i)
-        if (List[i].Value != 0)
-            step = std::gcd(step, static_cast<std::uint64_t>(i));
-    // The gcd of the list length and the occupied positions divides the length, so the kept
-    // slots are exactly every step-th one; step is 0 only for an empty list.
+    // Step 0 comes only from an empty list, 1 from a list with nothing to drop.
+    const std::size_t step = List.size() <= UINT32_MAX ? SlotStep<std::uint32_t>(List) : SlotStep<std::size_t>(List);
     if (step <= 1)
         return;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; i += static_cast<std::size_t>(step))
+    for (std::size_t i = 0; i < List.size(); i += step)
         List[kept++] = List[i];
     List.resize(kept);
 }

@@ -3,9 +3,12 @@
 #include "bms/BmsIds.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace Bms::_Detail {
 
@@ -40,6 +43,35 @@ inline char* WriteReferenceIdText(char* out, BmsReferenceId id)
     out[0] = ReferenceIdTexts[2 * id.Value];
     out[1] = ReferenceIdTexts[2 * id.Value + 1];
     return out + 2;
+}
+
+// Calls visit(place) for every id of the list that is not "00", in order, while visit returns
+// true. Lists are mostly empty slots: four ids are read as one 64-bit word, and a word's
+// occupied lanes are found from its bits rather than one id at a time.
+template <class Visit>
+void ForEachOccupied(const std::vector<BmsReferenceId>& list, Visit&& visit)
+{
+    static_assert(sizeof(BmsReferenceId) == sizeof(std::uint16_t));
+    constexpr std::size_t Lanes = 4;
+    const std::size_t size = list.size();
+    std::size_t place = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Low15 = 0x7FFF7FFF7FFF7FFF;
+        constexpr std::uint64_t Tops = 0x8000800080008000;
+        for (; size - place >= Lanes; place += Lanes) {
+            std::uint64_t word;
+            std::memcpy(&word, list.data() + place, sizeof word);
+            if (word == 0)
+                continue;
+            // Each lane's top bit is set where the lane is not zero, without carries between lanes.
+            for (std::uint64_t tops = (((word & Low15) + Low15) | word) & Tops; tops != 0; tops &= tops - 1)
+                if (!visit(place + static_cast<std::size_t>(std::countr_zero(tops)) / 16))
+                    return;
+        }
+    }
+    for (; place < size; ++place)
+        if (list[place].Value != 0 && !visit(place))
+            return;
 }
 
 // At least three decimal digits with leading zeros: 7 gives "007"; a hand-set 1000 gives "1000".

@@ -4,6 +4,7 @@
 #include "converter/TscConverter.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,27 +12,57 @@
 namespace Tapscribe {
 
 // The notes of one measure on every channel but 1, by channel and grid slot; a later note
-// in a taken slot replaces the earlier one. Rows are fixed and "00" marks an empty slot, so
-// filling a measure allocates nothing.
+// in a taken slot replaces the earlier one. "00" marks an empty slot. A chart uses a dozen of
+// the 256 channels, so a channel's row is made when it first gets a note and kept for the
+// measures after: filling and clearing a measure touch only the channels it used.
 struct TscConverter::_ChannelGrids {
     using Row = std::array<Bms::BmsReferenceId, 256>; // any 8-bit slot
 
-    _ChannelGrids() : Rows(256, EmptyRow()) {}
-
     void Set(std::uint8_t channel, std::uint8_t slot, Bms::BmsReferenceId id)
     {
-        Rows[channel][slot] = id;
-        Used[channel] = true;
+        if (_RowOf[channel] == NoRow) {
+            _RowOf[channel] = static_cast<std::uint16_t>(_Rows.size());
+            _Rows.push_back(EmptyRow());
+        }
+        _Rows[_RowOf[channel]][slot] = id;
+        _Used[channel / 64] |= std::uint64_t{1} << (channel % 64);
+        if (_Filled.size() < MaxFilled)
+            _Filled.push_back({_RowOf[channel], slot});
+        else
+            _ClearWholeRows = true;
     }
 
-    // Empties the channels used so far; the rows stay allocated.
+    bool Used(std::uint8_t channel) const { return (_Used[channel / 64] >> (channel % 64)) & 1; }
+
+    // The id in a slot of a channel; "00" where the measure has none.
+    Bms::BmsReferenceId At(std::uint8_t channel, std::uint8_t slot) const
+    {
+        return Used(channel) ? _Rows[_RowOf[channel]][slot] : EmptyRow()[slot];
+    }
+
+    // Calls visit(channel, row) for each channel that received a note, in ascending order.
+    template <class Visit>
+    void ForEachUsed(Visit&& visit) const
+    {
+        for (std::size_t word = 0; word < _Used.size(); ++word)
+            for (std::uint64_t bits = _Used[word]; bits != 0; bits &= bits - 1) {
+                const auto channel = static_cast<std::uint8_t>(64 * word + std::countr_zero(bits));
+                visit(channel, _Rows[_RowOf[channel]]);
+            }
+    }
+
+    // Empties the channels used so far; their rows stay for the next measure. A measure fills
+    // a few slots of each row, and only those are emptied, unless it filled more than are noted.
     void Clear()
     {
-        for (std::size_t channel = 0; channel < Used.size(); ++channel)
-            if (Used[channel]) {
-                Rows[channel] = EmptyRow();
-                Used[channel] = false;
-            }
+        if (_ClearWholeRows)
+            ForEachUsed([this](std::uint8_t channel, const Row&) { _Rows[_RowOf[channel]] = EmptyRow(); });
+        else
+            for (const auto& [row, slot] : _Filled)
+                _Rows[row][slot] = EmptyRow()[slot];
+        _Filled.clear();
+        _ClearWholeRows = false;
+        _Used = {};
     }
 
     // Made once: an id checks its value as it is set.
@@ -45,8 +76,29 @@ struct TscConverter::_ChannelGrids {
         return empty;
     }
 
-    std::vector<Row> Rows;           // one per 8-bit channel
-    std::array<bool, 256> Used = {}; // channels that received a note
+private:
+    // 256 channels could each own a row, one more than an 8-bit index names, so the index
+    // of a row is 16 bits wide.
+    static constexpr std::uint16_t NoRow = 0xFFFF;
+    static constexpr auto NoRows = [] {
+        std::array<std::uint16_t, 256> rows{};
+        rows.fill(NoRow);
+        return rows;
+    }();
+
+    std::array<std::uint16_t, 256> _RowOf = NoRows; // a channel's row in _Rows, NoRow before its first note
+    std::vector<Row> _Rows;
+    std::array<std::uint64_t, 4> _Used = {}; // channels that received a note this measure
+
+    // The slots filled this measure, by row, up to a bound that keeps a measure of a million
+    // notes from growing the list.
+    struct _Place {
+        std::uint16_t Row;
+        std::uint8_t Slot;
+    };
+    static constexpr std::size_t MaxFilled = 4096;
+    std::vector<_Place> _Filled;
+    bool _ClearWholeRows = false;
 };
 
 } // namespace Tapscribe

@@ -2,6 +2,7 @@
 #include "converter/TscConverter.h"
 #include "converter/bms/ChannelGrids.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -99,14 +100,14 @@ void AppendLength(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, std::uint16
 void AppendChannelUnits(Bms::BmsBeatmap& chart, Bms::BmsSectionId section,
                         const TscConverter::_ChannelGrids& channelGrids, std::uint8_t gridSize)
 {
-    for (std::size_t channel = 0; channel < channelGrids.Used.size(); ++channel) {
-        if (!channelGrids.Used[channel])
-            continue;
-        const auto& row = channelGrids.Rows[channel];
-        auto unit = std::make_shared<Bms::BmsReferenceListDataUnit>(section, static_cast<std::uint8_t>(channel));
-        unit->List.assign(row.begin(), row.begin() + gridSize);
+    channelGrids.ForEachUsed([&](std::uint8_t channel, const TscConverter::_ChannelGrids::Row& row) {
+        auto unit = std::make_shared<Bms::BmsReferenceListDataUnit>(section, channel);
+        // An id is not a trivial type (it starts at 1), so assign would copy it slot by slot;
+        // copy assigns it in one block.
+        unit->List.resize(gridSize);
+        std::copy_n(row.begin(), gridSize, unit->List.begin());
         Append(chart, unit);
-    }
+    });
 }
 
 } // namespace

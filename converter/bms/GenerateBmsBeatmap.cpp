@@ -68,7 +68,7 @@ Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap
             else
                 channelGrids.Set(next->Channel, slot, next->Id);
         }
-        if (plan.Returns[measure] && channelGrids.Rows[BpmChannel][0].Value == 0)
+        if (plan.Returns[measure] && channelGrids.At(BpmChannel, 0).Value == 0)
             channelGrids.Set(BpmChannel, 0, *plan.Returns[measure]);
         _FlushMeasure(chart, static_cast<std::uint16_t>(measure), channelGrids, bgmGrid, plan.Meters[measure]);
         channelGrids.Clear();

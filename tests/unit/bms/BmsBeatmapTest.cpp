@@ -252,6 +252,28 @@ TEST(BmsBeatmap, MainDataSurvivesBrokenUnits)
     EXPECT_EQ(MainDataOf(chart), "#00011:0110003\n");
 }
 
+// Lists are written from words of four slots: a hand-set id past "ZZ" anywhere in a list, in
+// any place of a word or after the last word, after empty and filled slots, is written in full,
+// and so is every slot after it.
+TEST(BmsBeatmap, HandSetIdsAnywhereInAList)
+{
+    const std::uint16_t values[] = {1, 1295, 1296, 256, 0x8000, 0xFFFF};
+    for (std::size_t size = 1; size <= 11; ++size)
+        for (std::size_t place = 0; place < size; ++place)
+            for (const std::uint16_t value : values) {
+                BmsBeatmap chart;
+                auto unit = std::make_shared<BmsReferenceListDataUnit>(Section(0), 11);
+                unit->List.assign(size, Id("00"));
+                unit->List[place].Value = value;
+                unit->List[size - 1 - place].Value = static_cast<std::uint16_t>(value - 1);
+                std::string expected = "#00011:";
+                for (const BmsReferenceId id : unit->List)
+                    expected += id.ToString();
+                chart.DataUnits.push_back(unit);
+                EXPECT_EQ(MainDataOf(chart), expected + "\n") << size << " slots, " << value << " at " << place;
+            }
+}
+
 struct UnknownUnit : Bms::BmsDataUnit {
     using BmsDataUnit::BmsDataUnit;
 };

@@ -63,12 +63,21 @@ TEST(BmsReferenceListDataUnit, Compact)
         {"8 and 12 of 16", 16, {{8, 1}, {12, 2}}, "00000102"},
         {"first and 6 of 12", 12, {{0, 1}, {6, 1295}}, "01ZZ"},
         {"every slot of 3", 3, {{0, 1}, {1, 2}, {2, 3}}, "010203"},
+        // Slots are read four at a time: each place within such a word, and the slots after the last.
+        {"4 and 12 of 16", 16, {{4, 1}, {12, 2}}, "00010002"},
+        {"5 of 10", 10, {{5, 1}}, "0001"},
+        {"3 and 9 of 12", 12, {{3, 1}, {9, 2}}, "00010002"},
+        {"2 and 6 of 8", 8, {{2, 1}, {6, 2}}, "00010002"},
+        {"9 of 18, after the last word", 18, {{9, 1}}, "0001"},
+        {"a hand-set id with only its high byte", 12, {{6, 256}}, "0074"},
+        {"a hand-set id with only its top bit", 12, {{6, 0x8000}}, "00PA8"},
+        {"the largest hand-set id", 12, {{3, 0xFFFF}, {9, 1}}, "001EKF0001"},
     };
     for (const CompactCase& c : cases) {
         BmsReferenceListDataUnit unit(BmsSectionId(std::uint16_t{0}), 11);
         unit.List.assign(c.size, BmsReferenceId(std::uint16_t{0}));
         for (const auto& [position, value] : c.filled)
-            unit.List[position] = BmsReferenceId(value);
+            unit.List[position].Value = value; // values past "ZZ" can only be set by hand
         unit.Compact();
         EXPECT_EQ(Text(unit.List), c.compacted) << c.name;
         unit.Compact();
