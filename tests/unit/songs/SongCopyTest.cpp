@@ -1,0 +1,133 @@
+#include "songs/SongJob.h"
+
+#include "unit/audio/Mp3Maker.h"
+#include "unit/songs/FakeSongFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace Tapscribe::Songs;
+using Tapscribe::ChartFormat;
+
+namespace {
+
+class NoProgress : public SongProgress {
+public:
+    void MapsFound(std::size_t) override {}
+    void MapDone(bool) override {}
+};
+
+// A file system that copies within itself as a kernel may: at most Piece bytes a call, and
+// only for the first Calls calls of each file, after which it refuses (another file system,
+// a failure) and the song code writes the rest itself.
+class CopyingFiles : public SongsTest::FakeSongFiles {
+public:
+    std::size_t Piece = 5;
+    int Calls = 0;
+
+    std::unique_ptr<NewFile> Create(const std::string& file, bool text, std::optional<std::int64_t> modified) override
+    {
+        return std::make_unique<CopyingFile>(*this, FakeSongFiles::Create(file, text, modified));
+    }
+
+private:
+    class CopyingFile : public NewFile {
+    public:
+        CopyingFile(CopyingFiles& files, std::unique_ptr<NewFile> file) : _Files(files), _File(std::move(file)) {}
+        void Write(std::string_view chunk) override { _File->Write(chunk); }
+        std::optional<std::uint64_t> Append(const std::string& source, std::uint64_t at, std::uint64_t size) override
+        {
+            if (_Calls++ >= _Files.Calls)
+                return std::nullopt;
+            const std::string bytes = _Files.Bytes(source).value();
+            const std::string piece = bytes.substr(std::min<std::size_t>(at, bytes.size()),
+                                                   static_cast<std::size_t>(std::min<std::uint64_t>(size, _Files.Piece)));
+            _File->Write(piece);
+            return piece.size();
+        }
+        void Commit() override { _File->Commit(); }
+
+    private:
+        CopyingFiles& _Files;
+        std::unique_ptr<NewFile> _File;
+        int _Calls = 0;
+    };
+};
+
+// However far the system's copy gets before it refuses (not at all, within the bytes before the
+// tag frame, at the frame, after it, to the end), the copy is the file without its tag frame:
+// the rest is read from where the system stopped.
+TEST(SongCopyTest, ACopyLeavesTheTagFrameOutWhereverTheSystemsCopyStops)
+{
+    AudioTest::Mp3Shape lame;
+    lame.Tag = "Info";
+    lame.Id3 = "TIT2";
+    const std::string tagged = AudioTest::MakeMp3(lame);
+    const std::size_t frameStart = 14;
+    const std::size_t frameEnd = frameStart + AudioTest::FrameSize(lame);
+    const std::string withoutTagFrame = tagged.substr(0, frameStart) + tagged.substr(frameEnd);
+    const struct {
+        const char* Name;
+        std::size_t Piece;
+        int Calls;
+    } cases[] = {
+        {"no copy within the system", 5, 0},
+        {"stopped within the bytes before the frame", 5, 1},
+        {"stopped at the frame", 14, 1},
+        {"stopped after the frame", 14, 2},
+        {"stopped a byte short of the end", 5, static_cast<int>(3 + (tagged.size() - frameEnd - 1) / 5)},
+        {"copied whole", 1000, 3},
+        {"copied whole, a byte a call", 1, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CopyingFiles files;
+        files.Piece = c.Piece;
+        files.Calls = c.Calls;
+        files.AddFile("in/song/Song [A].osu", SongsTest::Beatmap());
+        files.AddFile("in/song/Audio.MP3", tagged, 1234);
+        files.AddFolder("out");
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 1, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bmson), progress);
+
+        EXPECT_TRUE(report.Failures.empty());
+        EXPECT_EQ(report.Copied, 1u);
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), withoutTagFrame);
+        EXPECT_EQ(files.Modified("out/song/audio.mp3"), 1234);
+    }
+}
+
+// A write that fails after the system copied part of the file fails the charts that play it,
+// as one that fails from the start does, and the song keeps nothing.
+TEST(SongCopyTest, AFullDiskAfterPartOfACopyFailsTheFile)
+{
+    const std::string audio = SongsTest::SongMedia().at("Audio.MP3");
+    for (const int calls : {0, 1}) {
+        SCOPED_TRACE(calls);
+        CopyingFiles files;
+        files.Piece = 3;
+        files.Calls = calls;
+        files.AddFile("in/song/Song [A].osu", SongsTest::Beatmap());
+        files.AddFile("in/song/Audio.MP3", audio);
+        files.AddFolder("out");
+        files.FillAfter(3);
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 1, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bmson), progress);
+
+        ASSERT_EQ(report.Failures.size(), 1u);
+        EXPECT_EQ(report.Failures[0].Message, "file audio.mp3 not copied: disk full writing out/song/audio.mp3");
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), std::nullopt);
+        EXPECT_EQ(report.Copied, 0u);
+    }
+}
+
+} // namespace
