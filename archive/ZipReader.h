@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -13,11 +15,9 @@ namespace Tapscribe::Archive {
 
 // Why an archive or one of its members cannot be read. Complete text, as the other
 // exceptions of the project carry theirs.
-class ArchiveException {
+class ArchiveException : public Errors::Error {
 public:
-    explicit ArchiveException(std::string message) : Message(std::move(message)) {}
-
-    std::string Message;
+    using Error::Error;
 };
 
 struct ZipMember {

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "errors/Error.h"
 
 namespace Audio {
 
 // Audio that cannot be decoded or written; the text says why, briefly.
-class AudioException : public std::runtime_error {
+class AudioException : public Errors::Error {
 public:
-    explicit AudioException(const std::string& reason) : std::runtime_error(reason) {}
+    using Error::Error;
 };
 
 } // namespace Audio

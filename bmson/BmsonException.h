@@ -1,16 +1,16 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <string>
 #include <utility>
 
 namespace Bmson {
 
 // Raised by the chart writer; the message is complete ("in " + signature + ": " + reason).
-class BmsonException {
+class BmsonException : public Errors::Error {
 public:
-    explicit BmsonException(std::string message) : Message(std::move(message)) {}
-
-    std::string Message;
+    using Error::Error;
 };
 
 } // namespace Bmson

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "bms/BmsException.h"
-#include "bmson/BmsonException.h"
 #include "converter/TscException.h"
 #include "osu/OsuException.h"
-#include "songs/SongException.h"
 
 #include <exception>
 #include <new>
@@ -14,7 +12,9 @@
 namespace Tapscribe::Songs {
 
 // Runs work; on failure gives the one line a run prints after "tapscribe: [Error] ". The one
-// place where failures are caught: main for a run, the song mode for each map and song.
+// place where failures are caught: main for a run, the song mode for each map and song. The
+// beatmap's, the chart's and the converter's own exceptions stand alone; every other module's
+// is an Errors::Error, a standard exception.
 template <class Work>
 std::optional<std::string> FailureOf(Work&& work)
 {
@@ -25,11 +25,7 @@ std::optional<std::string> FailureOf(Work&& work)
         return error.Message;
     } catch (const Bms::BmsException& error) {
         return error.Message;
-    } catch (const Bmson::BmsonException& error) {
-        return error.Message;
     } catch (const TscException& error) {
-        return error.Message;
-    } catch (const SongException& error) {
         return error.Message;
     } catch (const std::bad_alloc&) {
         return "Out of memory";

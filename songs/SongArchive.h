@@ -16,7 +16,7 @@ using ChunkSink = std::function<void(std::string_view chunk)>;
 class MemberBytes {
 public:
     virtual ~MemberBytes() = default;
-    // Up to size bytes; 0 at the end. Raises SongException as SongArchive::Read does.
+    // Up to size bytes; 0 at the end. Raises as SongArchive::Read does.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
@@ -36,7 +36,7 @@ public:
     // In the archive's order.
     virtual const std::vector<Member>& Members() const = 0;
 
-    // Hands the member's bytes to sink in chunks. Raises SongException with the reason when the
+    // Hands the member's bytes to sink in chunks. Raises an Errors::Error with the reason when the
     // member is damaged, gives more bytes than it declares or declares more than limit.
     virtual void Read(std::size_t member, std::uint64_t limit, const ChunkSink& sink) = 0;
     // The member to read in pieces, checked as Read checks it. Only one member is read at a

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <string>
 
 namespace Tapscribe::Songs {
 
 // A song that cannot be read or written at all, with the reason.
-class SongException {
+class SongException : public Errors::Error {
 public:
-    explicit SongException(std::string message) : Message(std::move(message)) {}
-
-    std::string Message;
+    using Error::Error;
 };
 
 } // namespace Tapscribe::Songs

@@ -11,7 +11,7 @@ namespace Tapscribe::Songs {
 // A song's archive in a zip file, read from a stream that the archive keeps.
 class ZipArchive : public SongArchive {
 public:
-    // Raises SongException when the stream holds no readable zip.
+    // Raises Archive::ArchiveException when the stream holds no readable zip.
     explicit ZipArchive(std::unique_ptr<std::istream> stream);
 
     const std::vector<Member>& Members() const override { return _Members; }
