@@ -3,7 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/OutputFile.h"
 #include "app/Platform.h"
-#include "app/PrintedText.h"
+#include "text/PrintedText.h"
 #include "app/SongMode.h"
 #include "audio/Mp3Start.h"
 #include "audio/PreviewClip.h"
@@ -128,7 +128,7 @@ PreviewFile PreviewBeside(const std::string& inputPath, const std::string& outpu
     });
     if (!failure)
         return {name, std::move(file)};
-    std::cerr << "tapscribe: [Warning] " << PrintedText("no preview of " + beatmap.AudioFilename + ": " + *failure) << '\n';
+    std::cerr << "tapscribe: [Warning] " << Text::PrintedText("no preview of " + beatmap.AudioFilename + ": " + *failure) << '\n';
     return {};
 }
 
@@ -222,7 +222,7 @@ int RunProgram(const std::vector<std::string>& arguments, const BeatmapSizeHook&
 {
     int status = 1;
     if (const auto failure = Songs::FailureOf([&] { status = Run(arguments, beforeBeatmap); })) {
-        std::cerr << "tapscribe: [Error] " << PrintedText(*failure) << '\n';
+        std::cerr << "tapscribe: [Error] " << Text::PrintedText(*failure) << '\n';
         return 1;
     }
     return status;

@@ -1,8 +1,8 @@
 #include "app/SongMode.h"
 
-#include "app/PrintedText.h"
+#include "text/PrintedText.h"
 #include "app/Platform.h"
-#include "app/RunTally.h"
+#include "songs/RunTally.h"
 #include "app/SongFiles.h"
 #include "converter/Charts.h"
 #include "converter/TscException.h"
@@ -104,7 +104,7 @@ private:
     const std::chrono::steady_clock::time_point _Start;
     std::chrono::steady_clock::time_point _Drawn{};
     std::size_t _Shown = 0;
-    RunTally _Tally;
+    Songs::RunTally _Tally;
 };
 
 std::vector<Songs::SongTask> Tasks(Songs::FileSystem& files, const SongModeOptions& options,

@@ -4,8 +4,8 @@
 // each file of the song folders as it is written.
 
 #include "app/CommandLine.h"
-#include "app/PrintedText.h"
-#include "app/RunTally.h"
+#include "text/PrintedText.h"
+#include "songs/RunTally.h"
 #include "app/SongFiles.h"
 #include "app/SongMode.h"
 #include "converter/TscException.h"
@@ -207,7 +207,7 @@ public:
     }
 
 private:
-    RunTally _Tally;
+    Songs::RunTally _Tally;
 };
 
 // The pieces of a text, each but the last ended by a zero byte.
@@ -267,7 +267,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tapscribe_convert_songs(const char* argument
     using namespace Tapscribe;
     int status = 1;
     if (const auto failure = Songs::FailureOf([&] { status = ConvertInput(ArgumentsOf(Pieces({arguments, size}))); })) {
-        TellLine(true, "tapscribe: [Error] " + PrintedText(*failure));
+        TellLine(true, "tapscribe: [Error] " + Text::PrintedText(*failure));
         return 1;
     }
     return status;

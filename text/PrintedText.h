@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tapscribe {
+namespace Text {
 
 // A message as it may reach a terminal: every byte of a control character (text/Controls.h: C0
 // and C1 controls, DEL, bidirectional overrides) written as \xNN, so that no input text can move
@@ -11,4 +11,4 @@ namespace Tapscribe {
 // Every error and warning line goes through here.
 std::string PrintedText(std::string_view message);
 
-} // namespace Tapscribe
+} // namespace Text

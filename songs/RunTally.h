@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Tapscribe {
+namespace Tapscribe::Songs {
 
 // What a song run comes to, as its reports arrive, and the lines that tell it: the same for
 // the command line, which prints them, and the page, which shows them.
@@ -14,7 +14,7 @@ class RunTally {
 public:
     // Counts the song's report, keeps its failures for the end and gives its warning lines,
     // "tapscribe: [Warning] ..." each, ready to print.
-    std::vector<std::string> Add(const Songs::SongTask& task, const Songs::SongReport& report);
+    std::vector<std::string> Add(const SongTask& task, const SongReport& report);
 
     // "N songs: N charts written, ...", with "N files left unchanged" before the warnings when a
     // re-run found some, without the program's name before it.
@@ -34,4 +34,4 @@ private:
     std::vector<std::string> _Failures;
 };
 
-} // namespace Tapscribe
+} // namespace Tapscribe::Songs

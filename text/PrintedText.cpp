@@ -1,8 +1,8 @@
-#include "app/PrintedText.h"
+#include "text/PrintedText.h"
 
 #include "text/Controls.h"
 
-namespace Tapscribe {
+namespace Text {
 
 std::string PrintedText(std::string_view message)
 {
@@ -29,4 +29,4 @@ std::string PrintedText(std::string_view message)
     return printed;
 }
 
-} // namespace Tapscribe
+} // namespace Text

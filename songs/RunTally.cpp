@@ -1,8 +1,8 @@
-#include "app/RunTally.h"
+#include "songs/RunTally.h"
 
-#include "app/PrintedText.h"
+#include "text/PrintedText.h"
 
-namespace Tapscribe {
+namespace Tapscribe::Songs {
 
 namespace {
 
@@ -13,7 +13,7 @@ std::string Counted(std::size_t count, const char* one, const char* many)
 
 } // namespace
 
-std::vector<std::string> RunTally::Add(const Songs::SongTask& task, const Songs::SongReport& report)
+std::vector<std::string> RunTally::Add(const SongTask& task, const SongReport& report)
 {
     ++_Songs;
     _Charts += report.Charts;
@@ -23,11 +23,11 @@ std::vector<std::string> RunTally::Add(const Songs::SongTask& task, const Songs:
     _Unchanged += report.Unchanged;
     _Warnings += report.Warnings.size();
     std::vector<std::string> lines;
-    for (const Songs::SongWarning& warning : report.Warnings) {
+    for (const SongWarning& warning : report.Warnings) {
         const std::string map = warning.Map.empty() ? "" : warning.Map + ": ";
-        lines.push_back("tapscribe: [Warning] " + PrintedText(task.Path + ": " + map + warning.Text));
+        lines.push_back("tapscribe: [Warning] " + Text::PrintedText(task.Path + ": " + map + warning.Text));
     }
-    for (const Songs::SongFailure& failure : report.Failures) {
+    for (const SongFailure& failure : report.Failures) {
         const std::string map = failure.Map.empty() ? "" : "/" + failure.Map;
         _Failures.push_back(task.Path + map + ": " + failure.Message);
     }
@@ -50,8 +50,8 @@ std::vector<std::string> RunTally::FailureLines() const
 {
     std::vector<std::string> lines;
     for (const std::string& failure : _Failures)
-        lines.push_back("tapscribe: [Error] " + PrintedText(failure));
+        lines.push_back("tapscribe: [Error] " + Text::PrintedText(failure));
     return lines;
 }
 
-} // namespace Tapscribe
+} // namespace Tapscribe::Songs

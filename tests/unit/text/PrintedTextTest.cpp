@@ -1,4 +1,4 @@
-#include "app/PrintedText.h"
+#include "text/PrintedText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(PrintedText, ControlsAreWrittenAsTheirBytes)
         {"\xE3\x81\x82", "\xE3\x81\x82"},                       // Japanese text
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Tapscribe::PrintedText(c.Message), c.Printed) << c.Printed;
+        EXPECT_EQ(Text::PrintedText(c.Message), c.Printed) << c.Printed;
 }
 
 } // namespace
