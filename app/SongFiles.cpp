@@ -16,7 +16,10 @@ namespace Tapscribe {
 
 namespace {
 
-constexpr std::size_t ChunkSize = std::size_t{1} << 16;
+// A copy that the system cannot make within itself (to another file system, on Windows, in
+// WebAssembly) goes through memory this much at a time: as fast as cp's 128 KiB to a file
+// system in memory, and a quarter of the calls of 64 KiB where each costs more.
+constexpr std::size_t ChunkSize = std::size_t{1} << 18;
 
 class SongFile : public Songs::NewFile {
 public:
