@@ -27,10 +27,20 @@ constexpr std::string_view MainDataBanner = "\n*********[MAINDATA FIELD]********
 constexpr std::size_t MaxGeneralLength = 24;
 // "#" + five-character key + ":" + "\n".
 constexpr std::size_t LineKeyOverhead = 8;
-// A compacted unit holds a few slots; longer ones only make the text grow a few times.
-constexpr std::size_t TypicalPayloadLength = 8;
+// The payload's length but for hand-set ids past "ZZ", which take more than two characters.
+std::size_t PayloadLength(const BmsDataUnit& unit)
+{
+    if (typeid(unit) == typeid(BmsReferenceListDataUnit))
+        return 2 * static_cast<const BmsReferenceListDataUnit&>(unit).List.size();
+    if (const auto* references = dynamic_cast<const BmsReferenceListDataUnit*>(&unit))
+        return 2 * references->List.size();
+    if (const auto* integers = dynamic_cast<const BmsIntegerListDataUnit*>(&unit))
+        return 2 * integers->List.size();
+    return MaxGeneralLength;
+}
 
-// Enough for the whole text of a usual chart, found without visiting every unit.
+// Enough for the whole text of a chart but for ids, measures and channels written longer by
+// hand, so that a text of hundreds of kilobytes is not copied as it grows.
 std::size_t EstimateLength(const BmsBeatmap& chart)
 {
     std::size_t length = 512 + chart.Genre.size() + chart.Title.size() + chart.Subtitle.size() +
@@ -40,7 +50,9 @@ std::size_t EstimateLength(const BmsBeatmap& chart)
     for (const auto& [id, name] : chart.Bmps)
         length += LineKeyOverhead + name.size();
     length += chart.Bpms.size() * (LineKeyOverhead + MaxGeneralLength);
-    length += chart.DataUnits.size() * (LineKeyOverhead + TypicalPayloadLength);
+    for (const auto& unit : chart.DataUnits)
+        if (unit)
+            length += LineKeyOverhead + PayloadLength(*unit);
     return length;
 }
 

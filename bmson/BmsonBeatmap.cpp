@@ -6,6 +6,10 @@
 #include "text/Message.h"
 #include "text/NumberText.h"
 
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+
 namespace Bmson {
 
 using _Detail::AppendJsonString;
@@ -18,6 +22,25 @@ void AppendFinite(std::string& json, double value, const char* what)
     if (!_Detail::AppendJsonNumber(json, value))
         throw BmsonException(Text::MessageIn(_Detail::Signatures::BmsonBeatmapToString,
                                              std::string(what) + " is not a finite number"));
+}
+
+// The most bytes a note or bar line takes as written, {"x":65535,"y":-2147483648,"l":-2147483648},
+// with its line end.
+constexpr std::size_t NoteBytes = 48;
+
+// A note's text on the stack: its numbers are written within NoteBytes, and the room after it
+// takes the literals that would follow a number at that bound, which the compiler cannot rule out.
+struct NoteText {
+    char Text[NoteBytes + 16];
+    char* const Bound = Text + NoteBytes;
+};
+
+// A literal's characters, without its terminating zero.
+template <std::size_t Size>
+char* Put(char* out, const char (&literal)[Size])
+{
+    std::memcpy(out, literal, Size - 1);
+    return out + Size - 1;
 }
 
 // One JSON object after another: the writer keeps the commas and line ends in one place.
@@ -142,25 +165,30 @@ void WriteLines(JsonWriter& out, const std::vector<std::int32_t>& lines)
     out.Open('[');
     for (const std::int32_t y : lines) {
         out.Item();
-        out.Json() += "{\"y\":";
-        Text::AppendInteger(out.Json(), y);
-        out.Json() += '}';
+        NoteText text;
+        char* end = Put(text.Text, "{\"y\":");
+        end = std::to_chars(end, text.Bound, y).ptr;
+        *end++ = '}';
+        out.Json().append(text.Text, end);
     }
     out.Close(']');
 }
 
-// "l" 0 and "c" false are both players' defaults, so left out: a key sound always restarts.
+// A note is the hot loop of a large chart: its text is put together on the stack and appended
+// at once. "l" 0 and "c" false are both players' defaults, so left out: a key sound always restarts.
 void AppendNote(std::string& json, const BmsonNote& note)
 {
-    json += "{\"x\":";
-    Text::AppendInteger(json, note.X);
-    json += ",\"y\":";
-    Text::AppendInteger(json, note.Y);
+    NoteText text;
+    char* out = Put(text.Text, "{\"x\":");
+    out = std::to_chars(out, text.Bound, note.X).ptr;
+    out = Put(out, ",\"y\":");
+    out = std::to_chars(out, text.Bound, note.Y).ptr;
     if (note.L != 0) {
-        json += ",\"l\":";
-        Text::AppendInteger(json, note.L);
+        out = Put(out, ",\"l\":");
+        out = std::to_chars(out, text.Bound, note.L).ptr;
     }
-    json += '}';
+    *out++ = '}';
+    json.append(text.Text, out);
 }
 
 void WriteSoundChannels(JsonWriter& out, const std::vector<BmsonSoundChannel>& channels)
@@ -212,10 +240,8 @@ void WriteBga(JsonWriter& out, const BmsonBeatmap& chart)
     out.Close('}');
 }
 
-// The most bytes a note or bar line takes as written, {"x":65535,"y":2147483647,"l":2147483647},
-// with its line end. Reserving that much for every one never lets the text grow
-// and copy itself, and the pages a shorter text leaves untouched cost no memory.
-constexpr std::size_t NoteBytes = 48;
+// Reserving NoteBytes for every note and bar line never lets the text grow and copy itself,
+// and the pages a shorter text leaves untouched cost no memory.
 
 std::size_t NoteCount(const std::vector<BmsonSoundChannel>& channels)
 {

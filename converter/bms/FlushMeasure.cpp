@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tapscribe {
@@ -27,10 +28,10 @@ Unit EmptyUnit(Bms::BmsSectionId section, std::uint8_t channel, std::uint8_t gri
 }
 
 // "#00111:00ZZ00ZZ" rather than 192 slots: each line as short as its notes allow.
-void Append(Bms::BmsBeatmap& chart, const Unit& unit)
+void Append(Bms::BmsBeatmap& chart, Unit unit)
 {
     unit->Compact();
-    chart.DataUnits.push_back(unit);
+    chart.DataUnits.push_back(std::move(unit));
 }
 
 // The places of the grid's sounds ordered by lane, the k-th sound of a slot being in lane
@@ -76,13 +77,14 @@ void AppendBgmLanes(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, const Tsc
 {
     const _Lanes lanes = GroupByLane(bgmGrid, gridSize);
     for (std::size_t lane = 0; lane + 1 < lanes.Starts.size(); ++lane) {
-        const Unit unit = EmptyUnit(section, BgmChannel, gridSize);
+        Unit unit = EmptyUnit(section, BgmChannel, gridSize);
         for (std::size_t i = lanes.Starts[lane]; i < lanes.Starts[lane + 1]; ++i) {
             const auto& [slot, id] = bgmGrid[lanes.Order[i]];
             unit->List[slot] = id;
         }
-        Append(chart, unit);
-        unit->List.shrink_to_fit();
+        auto& list = unit->List;
+        Append(chart, std::move(unit));
+        list.shrink_to_fit();
     }
 }
 
@@ -106,7 +108,7 @@ void AppendChannelUnits(Bms::BmsBeatmap& chart, Bms::BmsSectionId section,
         // copy assigns it in one block.
         unit->List.resize(gridSize);
         std::copy_n(row.begin(), gridSize, unit->List.begin());
-        Append(chart, unit);
+        Append(chart, std::move(unit));
     });
 }
 

@@ -55,6 +55,18 @@ std::int32_t ChartPulse(const _Detail::PulseMap& pulses, double time)
     return Narrowed(pulses.PulseOf(time));
 }
 
+// The same for the notes, which come in time order: each search starts at the last note's tempo.
+class NotePulses {
+public:
+    explicit NotePulses(const _Detail::PulseMap& pulses) : _Pulses(pulses) {}
+
+    std::int32_t operator()(double time) { return Narrowed(_Pulses.PulseOf(time, _Segment)); }
+
+private:
+    const _Detail::PulseMap& _Pulses;
+    std::size_t _Segment = 0;
+};
+
 // The first text that is set, as the game shows a beatmap's names: Unicode form first, and
 // the game's own words where the beatmap names nothing.
 std::string ShownName(const std::string& preferred, const std::string& fallback, const char* unknown)
@@ -177,14 +189,14 @@ public:
     NotePlacer(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, const _Detail::PulseMap& pulses,
                const std::vector<std::string>& wavs, const std::vector<std::string>& bmps,
                Bmson::BmsonBeatmap& chart)
-        : _Beatmap(beatmap), _Settings(settings), _Pulses(pulses), _Bmps(bmps), _Chart(chart),
+        : _Beatmap(beatmap), _Settings(settings), _Pulses(pulses), _NotePulses(pulses), _Bmps(bmps), _Chart(chart),
           _Sounds(wavs, chart.SoundChannels)
     {
     }
 
     void operator()(const Note& note)
     {
-        const std::int32_t pulse = ChartPulse(_Pulses, note.Time);
+        const std::int32_t pulse = _NotePulses(note.Time);
         if (note.Origin == Origin::HitObject)
             _Object(*_Beatmap.HitObjects[note.Index], note.Channel, pulse);
         else if (note.Index == std::numeric_limits<std::uint64_t>::max())
@@ -204,7 +216,7 @@ private:
                                         : SoundChannels::Silent;
         std::int32_t length = 0;
         if (const Osu::OsuHold* hold = _Detail::AsHold(object))
-            length = std::max(0, ChartPulse(_Pulses, hold->EndTime) - pulse);
+            length = std::max(0, _EndPulses(hold->EndTime) - pulse);
         _Sounds.Key(channel, lane, pulse, length);
     }
 
@@ -221,6 +233,8 @@ private:
     const Osu::OsuBeatmap& _Beatmap;
     const TscConverterSettings& _Settings;
     const _Detail::PulseMap& _Pulses;
+    NotePulses _NotePulses;
+    NotePulses _EndPulses{_Pulses}; // hold ends, in nearly the order of their starts
     const std::vector<std::string>& _Bmps;
     Bmson::BmsonBeatmap& _Chart;
     SoundChannels _Sounds;

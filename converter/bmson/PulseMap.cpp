@@ -52,9 +52,37 @@ PulseMap::PulseMap(const std::vector<TempoChange>& changes, std::int32_t start, 
 
 std::int64_t PulseMap::PulseOf(double time) const
 {
+    return _PulseIn(_Segments[_SegmentOf(time)], time);
+}
+
+std::int64_t PulseMap::PulseOf(double time, std::size_t& segment) const
+{
+    if (!_InSegment(time, segment))
+        segment = _SegmentOf(time);
+    return _PulseIn(_Segments[segment], time);
+}
+
+// The last segment whose change lies at or before the time; the first for an earlier time.
+std::size_t PulseMap::_SegmentOf(double time) const
+{
     auto after = std::upper_bound(_Segments.begin(), _Segments.end(), time,
                                   [](double at, const Segment& segment) { return at < segment.Source; });
-    const Segment& segment = after == _Segments.begin() ? _Segments.front() : *(after - 1);
+    return after == _Segments.begin() ? 0 : static_cast<std::size_t>(after - _Segments.begin()) - 1;
+}
+
+// Whether _SegmentOf would give this segment, the changes being in time order: the first
+// segment also takes the times before it. A NaN fails every comparison and takes the search.
+bool PulseMap::_InSegment(double time, std::size_t segment) const
+{
+    if (segment >= _Segments.size())
+        return false;
+    const bool fromHere = segment == 0 || time >= _Segments[segment].Source;
+    const bool beforeNext = segment + 1 == _Segments.size() || time < _Segments[segment + 1].Source;
+    return fromHere && beforeNext;
+}
+
+std::int64_t PulseMap::_PulseIn(const Segment& segment, double time) const
+{
     const std::int64_t pulse =
         NearestPulse(static_cast<double>(segment.Pulse) + (time - segment.Time) * _PulsesPerMs(segment.Bpm));
     // Nothing lies before the pulse of the tempo change before it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     // The nearest pulse to a time at or after the start.
     std::int64_t PulseOf(double time) const;
 
+    // The same, for times asked mostly in order: segment is where the search starts, the
+    // segment of the last time asked, and is left at this time's. Any start gives the same pulse.
+    std::int64_t PulseOf(double time, std::size_t& segment) const;
+
     struct Segment {
         std::int64_t Pulse;  // where the tempo starts
         double Time;         // when a player reaches that pulse (ms)
@@ -46,6 +51,9 @@ public:
 private:
     static std::int64_t _ResolutionFor(const std::vector<TempoChange>& changes, std::int32_t start, double last);
     double _PulsesPerMs(double bpm) const;
+    std::size_t _SegmentOf(double time) const;
+    bool _InSegment(double time, std::size_t segment) const;
+    std::int64_t _PulseIn(const Segment& segment, double time) const;
 
     std::int64_t _Resolution = 1;
     double _Last = 0.0;

@@ -106,3 +106,25 @@ TEST(PulseMap, ResolutionKeepsTheLastPulseWithin32Bits)
 }
 
 } // namespace
+
+// The search that starts from the last time's segment gives the pulse of a fresh search, in
+// whatever order the times come and wherever it starts: before the chart, on each change, in
+// between, after the last, and NaN (which the plain search puts in the last segment).
+TEST(PulseMap, SearchFromTheLastSegmentGivesTheSamePulse)
+{
+    const PulseMap map({{0, 120.0}, {1000, 240.0}, {1000, 180.0}, {2000, 90.0}, {2500, 200.0}}, -500, 4000.0);
+    ASSERT_EQ(map.Segments().size(), 4u);
+    const std::vector<double> times = {-800.0, -500.0, 0.0,    999.5,  1000.0, 1000.25, 1999.0, 2000.0, 2000.0,
+                                       2499.9, 2500.0, 3999.0, 1500.0, -1.0,   2600.0,  1000.0, 0.5,
+                                       std::numeric_limits<double>::quiet_NaN(), 2700.0};
+    for (std::size_t start = 0; start <= map.Segments().size() + 1; ++start) {
+        std::size_t segment = start;
+        for (const double time : times) {
+            const std::int64_t pulse = map.PulseOf(time, segment);
+            if (std::isnan(time))
+                EXPECT_EQ(segment, map.Segments().size() - 1);
+            else
+                EXPECT_EQ(pulse, map.PulseOf(time)) << time << " ms, starting at segment " << start;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "unit/converter/ConverterSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -52,6 +53,12 @@ TEST(SortByTick, OrderOfAStableSort)
         {"to the front, before a dropped end's tick", {3, 4, 5, -1}},
         {"several moved back", {1, 5, 2, 8, 3, 9, 0}},
         {"moves beyond the list's length", overlapping},
+        // Sorted 9 bits at a time: ticks alike in their low bits, and spans of several passes.
+        {"same low bits, different high bits", {517, 5, 1029, 5, 517, 4, 1029}},
+        {"across the whole chart", {254999, 3, 512, 511, 513, 0, -1, 254999, 262143, 1}},
+        {"the widest span of 32 bits",
+         {std::numeric_limits<Tick>::max(), std::numeric_limits<Tick>::min(), 0, std::numeric_limits<Tick>::max(), -1,
+          std::numeric_limits<Tick>::min()}},
     };
     for (const auto& c : cases) {
         std::vector<Placement> placements = Labelled(c.Ticks);
