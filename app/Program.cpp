@@ -4,6 +4,7 @@
 #include "app/OutputFile.h"
 #include "app/Platform.h"
 #include "text/PrintedText.h"
+#include "app/SongFiles.h"
 #include "app/SongMode.h"
 #include "audio/Mp3Start.h"
 #include "audio/PreviewClip.h"
@@ -208,7 +209,8 @@ int Run(const std::vector<std::string>& arguments, const BeatmapSizeHook& before
         throw TscException("--preview and --no-preview ask for opposite things: give one of them");
     if (EndsWith(inputPath, ".osu"))
         return RunOneBeatmap(line, inputPath, beforeBeatmap);
-    if (!IsSongInput(inputPath))
+    SongFiles files;
+    if (!Songs::IsSongInput(inputPath, files))
         throw TscException("Input file type must be .osu");
     // A song holds many beatmaps, and a rating is one beatmap's.
     if (line.Stars)

@@ -40,7 +40,7 @@ private:
     OutputFile _Output;
 };
 
-SongFiles::Kind KindOf(const fs::directory_entry& entry, std::error_code& error)
+SongFiles::Kind EntryKind(const fs::directory_entry& entry, std::error_code& error)
 {
     switch (Platform::TypeOf(entry, error)) {
     case Platform::EntryType::File:
@@ -95,7 +95,7 @@ std::vector<SongFiles::Item> SongFiles::List(const std::string& folder)
     std::error_code error;
     fs::directory_iterator entries(Platform::FilePath(folder), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const Kind kind = KindOf(*entries, error);
+        const Kind kind = EntryKind(*entries, error);
         if (!error)
             items.push_back({Platform::PathText(entries->path().filename()), kind});
     }
@@ -231,6 +231,32 @@ bool SongFiles::Exists(const std::string& path)
 {
     std::error_code unknown;
     return fs::symlink_status(Platform::FilePath(path), unknown).type() != fs::file_type::not_found;
+}
+
+Songs::FileSystem::Kind SongFiles::KindOf(const std::string& path)
+{
+    std::error_code unknown;
+    const fs::file_status status = fs::status(Platform::FilePath(path), unknown);
+    return fs::is_directory(status) ? Kind::Folder : fs::is_regular_file(status) ? Kind::File : Kind::Other;
+}
+
+std::string SongFiles::ParentOf(const std::string& path)
+{
+    return Platform::PathText(Platform::FilePath(path).parent_path());
+}
+
+std::string SongFiles::NameOf(const std::string& path)
+{
+    std::error_code unknown;
+    fs::path absolute = fs::absolute(Platform::FilePath(path), unknown).lexically_normal();
+    if (!absolute.has_filename())
+        absolute = absolute.parent_path();
+    return Platform::PathText(absolute.filename());
+}
+
+bool SongFiles::IsSeparator(char c)
+{
+    return c == '/' || c == static_cast<char>(fs::path::preferred_separator);
 }
 
 void SongFiles::Remove(const std::string& file)

@@ -39,6 +39,10 @@ public:
     bool Holds(const std::string& file, std::string_view bytes, bool text) override;
     std::string Place(const std::string& path) override;
     bool Exists(const std::string& path) override;
+    Kind KindOf(const std::string& path) override;
+    std::string ParentOf(const std::string& path) override;
+    std::string NameOf(const std::string& path) override;
+    bool IsSeparator(char c) override;
     void Remove(const std::string& file) override;
 
 private:

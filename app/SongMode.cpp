@@ -1,36 +1,18 @@
 #include "app/SongMode.h"
 
-#include "text/PrintedText.h"
 #include "app/Platform.h"
-#include "songs/RunTally.h"
 #include "app/SongFiles.h"
 #include "converter/Charts.h"
 #include "converter/TscException.h"
-#include "songs/SongFinder.h"
-#include "songs/SongFolders.h"
-#include "songs/SongNames.h"
-#include "songs/SongRunner.h"
+#include "songs/RunTally.h"
+#include "text/PrintedText.h"
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
-#include <thread>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace Tapscribe {
 
 namespace {
-
-// "Songs/" and "Songs" name one folder, whose songs are named "Songs/...".
-std::string WithoutTrailingSeparators(std::string path)
-{
-    const char native = static_cast<char>(fs::path::preferred_separator);
-    while (path.size() > 1 && (path.back() == '/' || path.back() == native))
-        path.pop_back();
-    return path;
-}
 
 std::string TimeText(double seconds)
 {
@@ -107,54 +89,12 @@ private:
     Songs::RunTally _Tally;
 };
 
-std::vector<Songs::SongTask> Tasks(Songs::FileSystem& files, const SongModeOptions& options,
-                                   const std::string& inputPath)
-{
-    const bool toFolder = options.Output.has_value();
-    const std::string output = toFolder ? WithoutTrailingSeparators(*options.Output) : "";
-    const fs::path input = Platform::FilePath(inputPath);
-    std::error_code unknown;
-    if (fs::is_directory(input, unknown)) {
-        if (toFolder)
-            files.CreateFolders(output);
-        fs::path absolute = fs::absolute(input, unknown).lexically_normal();
-        if (!absolute.has_filename())
-            absolute = absolute.parent_path();
-        const Songs::FolderRequest request{WithoutTrailingSeparators(inputPath),
-                                           Platform::PathText(absolute.filename()), output};
-        return Songs::FindSongs(files, request);
-    }
-    if (!fs::is_regular_file(input, unknown))
-        throw TscException("Could not open file at " + inputPath);
-    if (toFolder)
-        files.CreateFolders(output);
-    const std::string folder = toFolder ? output : Platform::PathText(input.parent_path());
-    return {Songs::ArchiveTask(inputPath, Platform::PathText(input.filename()), folder)};
-}
-
-// The folder that every written file lies under: the output, or in place the input folder or
-// the archive's.
-std::string WriteRoot(const SongModeOptions& options, const std::string& inputPath)
-{
-    if (options.Output)
-        return WithoutTrailingSeparators(*options.Output);
-    std::error_code unknown;
-    if (fs::is_directory(Platform::FilePath(inputPath), unknown))
-        return WithoutTrailingSeparators(inputPath);
-    return Platform::PathText(Platform::FilePath(inputPath).parent_path());
-}
-
 } // namespace
 
-bool IsSongInput(const std::string& inputPath)
+Songs::SongRequest SongRequestOf(const CommandLine& line, const std::string& inputPath)
 {
-    std::error_code unknown;
-    return Songs::IsArchiveName(inputPath) || fs::is_directory(Platform::FilePath(inputPath), unknown);
-}
-
-SongModeOptions SongModeOptionsOf(const CommandLine& line)
-{
-    SongModeOptions options;
+    Songs::SongRequest options;
+    options.Input = inputPath;
     const std::optional<ChartFormat> format = FormatNamed(line.Format.value_or("bmson"));
     if (!format)
         throw TscException("Format must be bms or bmson");
@@ -168,27 +108,17 @@ SongModeOptions SongModeOptionsOf(const CommandLine& line)
     options.Output = line.OutputFile;
     options.Conversion = line.Conversion;
     options.Previews = !line.NoPreview;
-    // A library is for players.
-    options.Conversion.ForPlayers = true;
     return options;
-}
-
-void ConvertSongs(const SongModeOptions& options, const std::string& inputPath, Songs::FileSystem& files,
-                  Songs::RunObserver& observer)
-{
-    std::vector<Songs::SongTask> tasks = Tasks(files, options, inputPath);
-    Songs::SettleFolders(tasks, files);
-    const Songs::SongEnvironment environment{files, options.Format, options.Conversion, options.Previews};
-    Songs::RunSongs(tasks, environment, options.Jobs, observer);
 }
 
 int RunSongMode(const CommandLine& line, const std::string& inputPath,
                 const std::function<void(std::uintmax_t size)>& beforeBeatmap)
 {
-    const SongModeOptions options = SongModeOptionsOf(line);
-    SongFiles files(beforeBeatmap, WriteRoot(options, inputPath));
+    const Songs::SongRequest request = SongRequestOf(line, inputPath);
+    SongFiles look;
+    SongFiles files(beforeBeatmap, Songs::WriteRoot(request, look));
     RunPrinter printer;
-    ConvertSongs(options, inputPath, files, printer);
+    Songs::ConvertSongs(request, files, printer);
     return printer.Finish();
 }
 

@@ -129,6 +129,12 @@ bool MemoryFiles::Exists(const std::string& path)
     return _Nodes.contains(path);
 }
 
+Tapscribe::Songs::FileSystem::Kind MemoryFiles::KindOf(const std::string& path)
+{
+    const auto found = _Nodes.find(path);
+    return found == _Nodes.end() ? Kind::Other : found->second.Type;
+}
+
 void MemoryFiles::Remove(const std::string& file)
 {
     _Touched.push_back(file);

@@ -77,6 +77,17 @@ public:
     // Removes a file written before; one that is gone already is no failure.
     virtual void Remove(const std::string& file) = 0;
 
+    // What a path the user gave names, through any link on the way: a folder, a regular file or
+    // anything else (nothing at all among them).
+    virtual Kind KindOf(const std::string& path) = 0;
+    // The folder a path lies in, as the path names it ("" for the current one), and the name of
+    // what it leads to: the last part of the path made absolute, so that "." is its folder's.
+    // By default paths as texts joined with "/".
+    virtual std::string ParentOf(const std::string& path);
+    virtual std::string NameOf(const std::string& path);
+    // Whether the byte parts a path here: "/", and on Windows "\\" too.
+    virtual bool IsSeparator(char c) { return c == '/'; }
+
     // Where a path lies, as one text for any way of naming it (absolute, with the links of the
     // existing part resolved), to tell whether two paths name the same folder or nest. By
     // default the path itself.

@@ -3,18 +3,19 @@
 // as Module.songEvents: the progress counts, the lines that the command line would print, and
 // each file of the song folders as it is written.
 
-#include "app/CommandLine.h"
-#include "text/PrintedText.h"
-#include "songs/RunTally.h"
 #include "app/SongFiles.h"
-#include "app/SongMode.h"
-#include "converter/TscException.h"
+#include "converter/Charts.h"
+#include "errors/Error.h"
 #include "songs/Failure.h"
+#include "songs/RunTally.h"
+#include "songs/SongRequest.h"
+#include "text/PrintedText.h"
 
 #include <emscripten/emscripten.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -60,6 +61,20 @@ namespace {
 // Where the songs go, as the page's runs have always named it: warnings that name a song's
 // folder show it.
 const std::string Output = "/tmp/out";
+
+// What the form leaves out, as the worker passes it (worker.js has the same bits).
+constexpr int LeaveOutBga = 1;
+constexpr int LeaveOutKeySounds = 2;
+constexpr int LeaveOutEventSounds = 4;
+constexpr int LeaveOutPreview = 8;
+
+struct PageChoices {
+    std::string Input;
+    std::string Format;
+    std::string KeyMap;
+    std::string Channels;
+    int LeaveOut = 0;
+};
 
 void TellLine(bool error, const std::string& text)
 {
@@ -210,48 +225,71 @@ private:
     Songs::RunTally _Tally;
 };
 
-// The pieces of a text, each but the last ended by a zero byte.
-std::vector<std::string> Pieces(std::string_view text)
+// The channels typed in, in any mix of blanks and commas: each a whole number, which the
+// conversion then checks as it checks the command line's.
+std::vector<int> ChannelsOf(std::string_view text)
 {
-    std::vector<std::string> pieces;
-    for (std::size_t end = text.find('\0'); end != std::string_view::npos; end = text.find('\0')) {
-        pieces.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
+    std::vector<int> channels;
+    const auto isGap = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; };
+    for (std::size_t at = 0; at < text.size();) {
+        if (isGap(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !isGap(text[end]))
+            ++end;
+        const std::string_view token = text.substr(at, end - at);
+        int channel = 0;
+        const char* first = token.data() + (token.front() == '+' && token.size() > 1 ? 1 : 0);
+        const auto [stop, error] = std::from_chars(first, token.data() + token.size(), channel);
+        if (error != std::errc() || stop != token.data() + token.size())
+            throw Errors::Error("the channel \"" + std::string(token) + "\" is not a whole number");
+        channels.push_back(channel);
+        at = end;
     }
-    pieces.emplace_back(text);
-    return pieces;
+    if (channels.empty())
+        throw Errors::Error("no channels are typed in for the key map");
+    return channels;
 }
 
-// `tapscribe INPUT OUT --jobs 1 OPTIONS...`, as the page has always run it: one job, since the
-// worker has no threads to give.
-std::vector<std::string> ArgumentsOf(const std::vector<std::string>& given)
+// The song run the page's form asks for: into the output folder, one job, since the worker has
+// no threads to give.
+Songs::SongRequest RequestOf(const PageChoices& choices)
 {
-    std::vector<std::string> arguments{"tapscribe", given.front(), Output, "--jobs", "1"};
-    arguments.insert(arguments.end(), given.begin() + 1, given.end());
-    return arguments;
+    Songs::SongRequest request;
+    request.Input = choices.Input;
+    request.Output = Output;
+    const std::optional<ChartFormat> format = FormatNamed(choices.Format);
+    if (!format)
+        throw Errors::Error("Format must be bms or bmson");
+    request.Format = *format;
+    request.Jobs = 1;
+    const std::string_view keyMap = choices.KeyMap;
+    request.Conversion.KeyMapDefault = keyMap == "default";
+    request.Conversion.KeyMapO2Mania = keyMap == "o2mania";
+    if (keyMap == "channels")
+        request.Conversion.KeyMap = ChannelsOf(choices.Channels);
+    request.Conversion.NoBga = (choices.LeaveOut & LeaveOutBga) != 0;
+    request.Conversion.NoKeySounds = (choices.LeaveOut & LeaveOutKeySounds) != 0;
+    request.Conversion.NoEventSounds = (choices.LeaveOut & LeaveOutEventSounds) != 0;
+    request.Previews = (choices.LeaveOut & LeaveOutPreview) == 0;
+    return request;
 }
 
-// The command line takes a name ending in .osu for one beatmap, whose run refuses the
-// options of songs, and refuses any other that names no songs (app/Program.cpp): so does the
-// page, a folder of either name included.
-void CheckSongInput(const std::string& input)
+int ConvertInput(const PageChoices& choices)
 {
-    if (input.ends_with(".osu"))
-        throw TscException("--format and --jobs are for songs: an .osz archive or a folder");
-    if (!IsSongInput(input))
-        throw TscException("Input file type must be .osu");
-}
-
-int ConvertInput(const std::vector<std::string>& arguments)
-{
-    const CommandLine line = ParseCommandLine(arguments);
-    if (!line.InputFile)
-        throw TscException("No input file");
-    CheckSongInput(*line.InputFile);
-    const SongModeOptions options = SongModeOptionsOf(line);
+    const Songs::SongRequest request = RequestOf(choices);
     PageFiles files;
+    // A name ending in .osu is one beatmap to the command line, which refuses the options of
+    // songs for it, and any other that names no songs is refused: so does the page, a folder of
+    // either name included.
+    if (request.Input.ends_with(".osu"))
+        throw Errors::Error("--format and --jobs are for songs: an .osz archive or a folder");
+    if (!Songs::IsSongInput(request.Input, files))
+        throw Errors::Error("Input file type must be .osu");
     PageObserver observer;
-    ConvertSongs(options, *line.InputFile, files, observer);
+    Songs::ConvertSongs(request, files, observer);
     return observer.Finish();
 }
 
@@ -259,14 +297,16 @@ int ConvertInput(const std::vector<std::string>& arguments)
 
 } // namespace Tapscribe
 
-// One song input's run: arguments holds its name, then the options, each but the last ended by
-// a zero byte. Returns the exit status that the command line would; a failure of the whole run
-// is its one error line.
-extern "C" EMSCRIPTEN_KEEPALIVE int tapscribe_convert_songs(const char* arguments, std::size_t size)
+// One song input's run, with the choices of the page's form: the chart format ("bms", "bmson"),
+// the key map ("" by key count, "default", "o2mania", or "channels" typed in), and what to
+// leave out (LeaveOut* bits). Returns the exit status that the command line would; a failure of
+// the whole run is its one error line.
+extern "C" EMSCRIPTEN_KEEPALIVE int tapscribe_convert_songs(const char* input, const char* format, const char* keyMap,
+                                                            const char* channels, int leaveOut)
 {
     using namespace Tapscribe;
     int status = 1;
-    if (const auto failure = Songs::FailureOf([&] { status = ConvertInput(ArgumentsOf(Pieces({arguments, size}))); })) {
+    if (const auto failure = Songs::FailureOf([&] { status = ConvertInput({input, format, keyMap, channels, leaveOut}); })) {
         TellLine(true, "tapscribe: [Error] " + Text::PrintedText(*failure));
         return 1;
     }

@@ -32,18 +32,15 @@ function planInputs(entries) {
   return items;
 }
 
-// The command line's options for the choices made on the page.
-function optionArguments() {
-  const args = ['--format', document.querySelector('input[name="format"]:checked').value];
-  const keymap = $('keymap').value;
-  if (keymap === 'channels')
-    args.push('--key-map', ...$('channels').value.split(/[\s,]+/).filter(Boolean));
-  else if (keymap)
-    args.push(keymap);
-  for (const id of ['no-bga', 'no-key-sounds', 'no-event-sounds', 'no-preview'])
-    if ($(id).checked)
-      args.push('--' + id);
-  return args;
+// The choices made on the page, as the program takes them (PageEntry.cpp).
+const KeyMaps = { '': '', '--key-map-default': 'default', '--key-map-o2mania': 'o2mania', channels: 'channels' };
+function choices() {
+  return {
+    format: document.querySelector('input[name="format"]:checked').value,
+    keyMap: KeyMaps[$('keymap').value],
+    channels: $('channels').value,
+    leaveOut: ['no-bga', 'no-key-sounds', 'no-event-sounds', 'no-preview'].filter((id) => $(id).checked),
+  };
 }
 
 // A dropped folder's files, each with its path below the drop.
@@ -171,7 +168,7 @@ function convert(entries) {
       $('progress-text').textContent = 'The converter stopped: ' + data.text;
     }
   };
-  worker.postMessage({ type: 'convert', items, args: optionArguments() });
+  worker.postMessage({ type: 'convert', items, choices: choices() });
 }
 
 function megabytes(bytes) {

@@ -1,7 +1,7 @@
 'use strict';
 // Runs the converter away from the page, so the page never freezes. Each song input is one run
-// of the command line's song mode, as `tapscribe NAME OUT --jobs 1 OPTIONS` would run it
-// (web/PageEntry.cpp): the input is written into the program's in-memory file system, and the
+// of the song code with the form's choices, as `tapscribe NAME OUT --jobs 1 OPTIONS` runs it on
+// the command line (web/PageEntry.cpp): the input is written into the program's in-memory file system, and the
 // run tells of itself in data, through the handlers set as the instance's songEvents: its
 // progress, the lines that the command line would print, and each file of OUT's song folders,
 // which goes into the zip.
@@ -110,7 +110,10 @@ class WrittenFiles {
 // a second, and always once the run's songs are done.
 const ProgressPause = 100;
 
-async function runSong(item, index, args, totals, zip) {
+// What the form leaves out, as the program reads it (PageEntry.cpp has the same bits).
+const LeaveOut = { 'no-bga': 1, 'no-key-sounds': 2, 'no-event-sounds': 4, 'no-preview': 8 };
+
+async function runSong(item, index, choices, totals, zip) {
   postMessage({ type: 'start', index });
   let current = { songsDone: 0, songs: 1, mapsDone: 0, maps: 0, failures: 0 };
   let shown = -Infinity;
@@ -161,10 +164,10 @@ async function runSong(item, index, args, totals, zip) {
   FS.mkdir(Input);
   item.files.forEach((entry, at) => writeFile(FS, Input, entry.path, new Uint8Array(contents[at])));
   FS.chdir(Input);
-  // The input's name and the options, each but the last ended by a zero byte.
-  const given = new TextEncoder().encode([item.name, ...args].join('\0'));
+  const leaveOut = choices.leaveOut.reduce((bits, id) => bits | LeaveOut[id], 0);
   const started = performance.now();
-  const status = module.ccall('tapscribe_convert_songs', 'number', ['array', 'number'], [given, given.length]);
+  const status = module.ccall('tapscribe_convert_songs', 'number', ['string', 'string', 'string', 'string', 'number'],
+    [item.name, choices.format, choices.keyMap, choices.channels, leaveOut]);
   const seconds = (performance.now() - started) / 1000;
 
   written.addTo(zip);
@@ -190,7 +193,7 @@ onmessage = async ({ data }) => {
       // Inputs not yet run count as one song each until their run tells.
       const waiting = data.items.length - index - 1;
       totals.songs += waiting;
-      await runSong(data.items[index], index, data.args, totals, zip);
+      await runSong(data.items[index], index, data.choices, totals, zip);
       totals.songs -= waiting;
     }
     postMessage({

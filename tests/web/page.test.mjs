@@ -283,11 +283,10 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
       args: ['--format', 'bms', '--key-map-o2mania'],
     },
     {
-      name: 'channels that the command line refuses end the run with its one error line',
+      name: 'channels that the conversion refuses fail every map, as on the command line',
       inputs: () => [{ archive: triangles }],
-      options: { format: 'bms', channels: '11 -12' },
-      args: ['--format', 'bms', '--key-map', '11', '-12'],
-      progress: 'Songs 0 of 1, maps 0 of 0',
+      options: { format: 'bms', channels: '11 12 13 99' },
+      args: ['--format', 'bms', '--key-map', '11', '12', '13', '99'],
     },
     {
       name: 'a folder named like a beatmap is refused as the command line refuses it',
@@ -376,6 +375,21 @@ describe('the page', () => {
     assertSameTree(result.files, native.files);
     assert.equal(result.files.get('Own Song/audio.mp3').length, fs.statSync(path.join(folder, 'audio.mp3')).size - 417);
     assert.deepEqual(result.songs.map(asRun), [{ lines: native.lines, status: native.status }]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('channels that are not numbers end the run with the page\'s one error line', { skip: !haveTriangles && 'no corpus' }, async () => {
+    const { page, errors } = await newPage();
+    for (const [typed, line] of [
+      ['11 x', 'tapscribe: [Error] the channel "x" is not a whole number'],
+      [' , ', 'tapscribe: [Error] no channels are typed in for the key map'],
+    ]) {
+      await chooseOptions(page, { format: 'bms', channels: typed });
+      const result = await convertInPage(page, [triangles]);
+      assert.deepEqual(result.songs.map(asRun), [{ lines: [line], status: 1 }]);
+      assert.deepEqual([...result.files.keys()], []);
+    }
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -148,6 +148,13 @@ bool FakeSongFiles::Exists(const std::string& path)
     return _Nodes.contains(path);
 }
 
+Tapscribe::Songs::FileSystem::Kind FakeSongFiles::KindOf(const std::string& path)
+{
+    const std::lock_guard lock(_Mutex);
+    const auto found = _Nodes.find(path);
+    return found == _Nodes.end() ? Kind::Other : found->second.Type;
+}
+
 void FakeSongFiles::Remove(const std::string& file)
 {
     const std::lock_guard lock(_Mutex);

@@ -64,6 +64,7 @@ public:
     std::optional<Stamp> StampOf(const std::string& file) override;
     bool Holds(const std::string& file, std::string_view bytes, bool text) override;
     bool Exists(const std::string& path) override;
+    Kind KindOf(const std::string& path) override;
     void Remove(const std::string& file) override;
 
 private:
