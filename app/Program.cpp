@@ -6,13 +6,13 @@
 #include "text/PrintedText.h"
 #include "app/SongFiles.h"
 #include "app/SongMode.h"
-#include "audio/Mp3Start.h"
 #include "audio/PreviewClip.h"
 #include "converter/Charts.h"
 #include "converter/HitObjectsRequired.h"
 #include "converter/TscException.h"
 #include "osu/BeatmapFile.h"
 #include "osu/OsuBeatmap.h"
+#include "songs/BesideFiles.h"
 #include "songs/EntryBytes.h"
 #include "songs/Failure.h"
 #include "songs/SongPreviews.h"
@@ -61,29 +61,6 @@ void TellSize(const BeatmapSizeHook& beforeBeatmap, const std::string& inputPath
         beforeBeatmap(size);
 }
 
-// A file the beatmap names, where it lies beside the beatmap or below it; none for a name that
-// reaches elsewhere (an absolute one, or one through ".."): the beatmap is outside input.
-std::optional<std::filesystem::path> FileBeside(const std::string& inputPath, std::string filename)
-{
-    std::replace(filename.begin(), filename.end(), '\\', '/');
-    const std::filesystem::path name = Platform::FilePath(filename);
-    if (filename.empty() || name.has_root_path() || std::find(name.begin(), name.end(), "..") != name.end())
-        return std::nullopt;
-    return Platform::FilePath(inputPath).parent_path() / name;
-}
-
-// How much later than osu! beatoraja sounds the beatmap's audio file, as it lies beside it, in
-// ms: 0 when it is missing or not an MP3, as the chart can do nothing for it then.
-double AudioLagBeside(const std::string& inputPath, const std::string& audioFilename)
-{
-    const std::optional<std::filesystem::path> file = FileBeside(inputPath, audioFilename);
-    if (!Audio::IsMp3Name(audioFilename) || !file)
-        return 0.0;
-    std::ifstream audio(*file, std::ios::binary);
-    const std::optional<Audio::Mp3Start> start = audio ? Audio::ProbeMp3(audio) : std::nullopt;
-    return start ? start->LagAsIs() : 0.0;
-}
-
 // Whether a preview may go at the path: nothing is there, or a preview made here before.
 bool PreviewMayGo(const std::filesystem::path& path)
 {
@@ -103,17 +80,15 @@ struct PreviewFile {
 // The preview clip of the beatmap's song, made as song mode makes one, beside the chart under
 // the first name song mode would take there; committed by the caller, with the chart. None
 // when it cannot be made, which a warning tells.
-PreviewFile PreviewBeside(const std::string& inputPath, const std::string& outputPath, const Osu::OsuBeatmap& beatmap)
+PreviewFile PreviewBeside(Songs::BesideFiles& beside, const std::string& outputPath, const Osu::OsuBeatmap& beatmap)
 {
     const std::filesystem::path folder = Platform::FilePath(outputPath).parent_path();
     std::string name;
     std::unique_ptr<OutputFile> file;
     const std::optional<std::string> failure = Songs::FailureOf([&] {
-        const std::optional<std::filesystem::path> audio = FileBeside(inputPath, beatmap.AudioFilename);
-        auto stream = audio ? std::make_unique<std::ifstream>(*audio, std::ios::binary) : nullptr;
-        if (!stream || !*stream)
+        const std::unique_ptr<Audio::ByteSource> bytes = beside.Open(beatmap.AudioFilename);
+        if (!bytes)
             throw TscException("no such file beside the beatmap");
-        Songs::StreamByteSource bytes(std::move(stream));
         constexpr std::size_t MostNames = 100;
         for (std::size_t number = 1; name.empty() && number <= MostNames; ++number)
             if (PreviewMayGo(folder / Platform::FilePath(Songs::PreviewName(number))))
@@ -125,7 +100,7 @@ PreviewFile PreviewBeside(const std::string& inputPath, const std::string& outpu
         Audio::PreviewRequest request;
         request.StartMs = beatmap.PreviewTime;
         request.Key = "1 single";
-        Audio::MakePreview(bytes, request, [&](std::string_view chunk) { file->Write(chunk); });
+        Audio::MakePreview(*bytes, request, [&](std::string_view chunk) { file->Write(chunk); });
     });
     if (!failure)
         return {name, std::move(file)};
@@ -172,11 +147,14 @@ int RunOneBeatmap(const CommandLine& line, const std::string& inputPath, const B
         std::cout << stars << '\n';
         return 0;
     }
+    // The beatmap and its audio beside it are a song of one map, which writes no copies.
+    SongFiles files;
+    Songs::BesideFiles beside(files, Platform::PathText(Platform::FilePath(inputPath).parent_path()), {beatmap.AudioFilename});
     // A .bms keeps osu!'s times unless asked: its bytes are what its users know.
     double delay = 0.0;
     if (*format == ChartFormat::Bmson || line.SyncAudio)
-        delay = SongDelay(AudioLagBeside(inputPath, beatmap.AudioFilename), Osu::DeclaredFormatVersion(input));
-    PreviewFile preview = line.Preview ? PreviewBeside(inputPath, outputPath, beatmap) : PreviewFile{};
+        delay = SongDelay(beside.LagOf(beatmap.AudioFilename), Osu::DeclaredFormatVersion(input));
+    PreviewFile preview = line.Preview ? PreviewBeside(beside, outputPath, beatmap) : PreviewFile{};
     const Chart chart = MakeChart(beatmap, line.Conversion, *format, &std::cout, delay, preview.Name);
     // A player knows a pop'n chart by its .pms name alone: the name must say what the chart is.
     if (!EndsWith(outputPath, std::string(chart.Extension)))

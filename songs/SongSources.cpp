@@ -110,6 +110,14 @@ FolderSource::FolderSource(FileSystem& files, std::string folder) : _Files(files
     _Add({});
 }
 
+FolderSource::FolderSource(FileSystem& files, std::string folder, const std::vector<std::string>& names)
+    : _Files(files), _Folder(std::move(folder))
+{
+    for (const std::string& name : names)
+        if (const std::optional<std::string> safe = SafeName(name); safe && _Files.KindOf(_Folder + "/" + *safe) == FileSystem::Kind::File)
+            _Entries.push_back({*safe, 0});
+}
+
 void FolderSource::_Add(const std::string& relative)
 {
     const std::vector<FileSystem::Item> items = _Files.List(relative.empty() ? _Folder : _Folder + "/" + relative);

@@ -101,6 +101,9 @@ private:
 class FolderSource : public SongSource {
 public:
     FolderSource(FileSystem& files, std::string folder);
+    // Only the named files that are there as regular files (through a link too, as the user's
+    // own files), by their safe names: what one beatmap names beside it, unlisted.
+    FolderSource(FileSystem& files, std::string folder, const std::vector<std::string>& names);
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::string ReadWhole(std::size_t entry) override;
     // By the file system's Append, which copies a file within the system where it can.
