@@ -53,6 +53,8 @@ void OutputFile::Write(std::string_view chunk)
 
 std::optional<std::uint64_t> OutputFile::AppendFrom(const std::string& source, std::uint64_t at, std::uint64_t size)
 {
+    if (!Platform::CopiesWithin)
+        return std::nullopt;
     if (_SourceDescriptor < 0 || source != _Source) {
         if (_SourceDescriptor >= 0)
             Platform::Close(_SourceDescriptor);

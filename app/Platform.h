@@ -72,6 +72,8 @@ int OpenToRead(const std::string& path);
 // end. -1 where it has no such copy (Windows, WebAssembly, two kinds of file system) or it fails:
 // nothing was appended then, and the caller copies the bytes itself.
 std::int64_t CopyWithin(int from, std::uint64_t at, int to, std::uint64_t size);
+// Whether CopyWithin may copy at all here: where it never does, no file is opened for it.
+extern const bool CopiesWithin;
 bool Close(int descriptor);
 // Renames temporary over target, replacing it if it exists.
 bool Replace(const std::string& temporary, const std::string& target);

@@ -211,6 +211,12 @@ int OpenToRead(const std::string& path)
     return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+#ifdef TAPSCRIBE_LINUX
+const bool CopiesWithin = true;
+#else
+const bool CopiesWithin = false;
+#endif
+
 std::int64_t CopyWithin([[maybe_unused]] int from, [[maybe_unused]] std::uint64_t at, [[maybe_unused]] int to,
                         [[maybe_unused]] std::uint64_t size)
 {

@@ -289,6 +289,8 @@ int OpenToRead(const std::string& path)
 
 // Copies go through large buffers instead: CopyFileW copies a whole file only, and a copy may
 // leave a range out.
+const bool CopiesWithin = false;
+
 std::int64_t CopyWithin(int, std::uint64_t, int, std::uint64_t)
 {
     return -1;
