@@ -40,6 +40,30 @@ private:
     OutputFile _Output;
 };
 
+// The stream reads a chunk at a time from the system: some standard libraries would otherwise
+// read 4 kB at a time, which costs a call each where system calls are dear (WebAssembly's file
+// system is JavaScript).
+void OpenToRead(std::ifstream& input, std::vector<char>& streamBuffer, const std::string& file)
+{
+    input.rdbuf()->pubsetbuf(streamBuffer.data(), static_cast<std::streamsize>(streamBuffer.size()));
+    input.open(Platform::FilePath(file), std::ios::binary);
+    if (!input.is_open())
+        throw TscException("Could not open file at " + file);
+}
+
+// The rest of the stream, to its end.
+void ReadChunks(std::ifstream& input, const std::string& file, const Songs::ChunkSink& sink)
+{
+    std::vector<char> buffer(ChunkSize);
+    while (input) {
+        input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (input.gcount() > 0)
+            sink(std::string_view(buffer.data(), static_cast<std::size_t>(input.gcount())));
+    }
+    if (input.bad())
+        throw TscException("Could not read file at " + file);
+}
+
 SongFiles::Kind EntryKind(const fs::directory_entry& entry, std::error_code& error)
 {
     switch (Platform::TypeOf(entry, error)) {
@@ -107,42 +131,35 @@ std::vector<SongFiles::Item> SongFiles::List(const std::string& folder)
 
 void SongFiles::Read(const std::string& file, const Songs::ChunkSink& sink)
 {
-    // The stream reads a chunk at a time from the system: some standard libraries would
-    // otherwise read 4 kB at a time, which costs a call each where system calls are dear
-    // (WebAssembly's file system is JavaScript).
     std::vector<char> streamBuffer(ChunkSize);
     std::ifstream input;
-    input.rdbuf()->pubsetbuf(streamBuffer.data(), static_cast<std::streamsize>(streamBuffer.size()));
-    input.open(Platform::FilePath(file), std::ios::binary);
-    if (!input.is_open())
-        throw TscException("Could not open file at " + file);
-    std::vector<char> buffer(ChunkSize);
-    while (input) {
-        input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (input.gcount() > 0)
-            sink(std::string_view(buffer.data(), static_cast<std::size_t>(input.gcount())));
-    }
-    if (input.bad())
-        throw TscException("Could not read file at " + file);
+    OpenToRead(input, streamBuffer, file);
+    ReadChunks(input, file, sink);
 }
 
 std::optional<std::string> SongFiles::ReadWhole(const std::string& file, std::uint64_t limit)
 {
-    // Room made once: growing by chunks would copy a large beatmap over and over.
+    // Room made once and read into straight from the system: growing by chunks would copy a
+    // large beatmap over and over, and reading through a buffer copies it once more.
     constexpr std::uintmax_t LargestReserved = std::uintmax_t{1} << 30;
     std::string bytes;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(Platform::FilePath(file), error);
+    if (!error && size > limit)
+        return std::nullopt;
+    if (!error && _BeforeWhole)
+        _BeforeWhole(size);
+    std::vector<char> streamBuffer(ChunkSize);
+    std::ifstream input;
+    OpenToRead(input, streamBuffer, file);
     if (!error) {
-        if (size > limit)
-            return std::nullopt;
-        if (_BeforeWhole)
-            _BeforeWhole(size);
-        bytes.reserve(static_cast<std::size_t>(std::min(size, LargestReserved)));
+        bytes.resize(static_cast<std::size_t>(std::min(size, LargestReserved)));
+        input.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(input.gcount()));
     }
     // A file that grows while it is read is stopped at the limit all the same.
     bool over = false;
-    Read(file, [&](std::string_view chunk) {
+    ReadChunks(input, file, [&](std::string_view chunk) {
         over = over || chunk.size() > limit - bytes.size();
         if (!over)
             bytes += chunk;
