@@ -311,18 +311,6 @@ private:
         return {true, {}};
     }
 
-    // What a preview of the audio at its time is made of: the audio's name and CRC, so that
-    // a clip is never taken for another file's (two files of one size and date, or a file
-    // changed within a second).
-    static std::optional<std::string> PreviewKeyOf(SongSource& source, const EntryIndex& index,
-                                                   const PlannedPreview& planned)
-    {
-        const std::optional<std::uint32_t> crc = source.CrcOf(planned.Entry);
-        if (!crc)
-            return std::nullopt;
-        return PreviewKey(index.SafeNames[planned.Entry], *crc, source.Entries()[planned.Entry].Size, planned.PreviewTime);
-    }
-
     // Gives why a file could not be written (a name too long for the system, a file where its
     // folder must go, a full disk): the charts that play it fail. One that cannot be read fails
     // the song, as a damaged archive does.

@@ -52,6 +52,14 @@ std::optional<std::string> PreviewKeyIn(const std::function<std::unique_ptr<Audi
     return key;
 }
 
+std::optional<std::string> PreviewKeyOf(SongSource& source, const EntryIndex& index, const PlannedPreview& planned)
+{
+    const std::optional<std::uint32_t> crc = source.CrcOf(planned.Entry);
+    if (!crc)
+        return std::nullopt;
+    return PreviewKey(index.SafeNames[planned.Entry], *crc, source.Entries()[planned.Entry].Size, planned.PreviewTime);
+}
+
 std::string PreviewName(std::size_t number)
 {
     return number == 1 ? "preview.ogg" : "preview" + std::to_string(number) + ".ogg";

@@ -47,6 +47,11 @@ private:
     std::size_t _Tried = 0; // names tried so far
 };
 
+// The key of the preview of a planned clip, made of the audio's name and CRC, so that a clip is
+// never taken for another file's (two files of one size and date, or a file changed within a
+// second); none where the audio's CRC cannot be told.
+std::optional<std::string> PreviewKeyOf(SongSource& source, const EntryIndex& index, const PlannedPreview& planned);
+
 // The name of a song's preview by number, from 1: "preview.ogg", "preview2.ogg", ...
 std::string PreviewName(std::size_t number);
 
