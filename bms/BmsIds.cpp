@@ -103,6 +103,15 @@ void AppendSectionIdText(std::string& text, BmsSectionId id)
 
 void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel)
 {
+    // Every line of a chart has its key: the usual widths go in one append.
+    if (section.Value <= BmsSectionId::MaxValue && channel <= 99) {
+        const char digits[5] = {static_cast<char>('0' + section.Value / 100),
+                                static_cast<char>('0' + section.Value / 10 % 10),
+                                static_cast<char>('0' + section.Value % 10), static_cast<char>('0' + channel / 10),
+                                static_cast<char>('0' + channel % 10)};
+        text.append(digits, 5);
+        return;
+    }
     AppendSectionIdText(text, section);
     if (channel > 99) {
         Text::AppendInteger(text, channel);

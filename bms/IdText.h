@@ -46,30 +46,35 @@ inline char* WriteReferenceIdText(char* out, BmsReferenceId id)
 }
 
 // Calls visit(place) for every id of the list that is not "00", in order, while visit returns
-// true. Lists are mostly empty slots: four ids are read as one 64-bit word, and a word's
-// occupied lanes are found from its bits rather than one id at a time.
+// true. Lists are mostly empty slots: eight ids are read as two 64-bit words and skipped
+// together when both are zero, and a word's occupied lanes are found from its bits.
 template <class Visit>
 void ForEachOccupied(const std::vector<BmsReferenceId>& list, Visit&& visit)
 {
     static_assert(sizeof(BmsReferenceId) == sizeof(std::uint16_t));
     constexpr std::size_t Lanes = 4;
-    const std::size_t size = list.size();
+    constexpr std::size_t Block = 2 * Lanes;
     std::size_t place = 0;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t Low15 = 0x7FFF7FFF7FFF7FFF;
         constexpr std::uint64_t Tops = 0x8000800080008000;
-        for (; size - place >= Lanes; place += Lanes) {
-            std::uint64_t word;
-            std::memcpy(&word, list.data() + place, sizeof word);
-            if (word == 0)
+        const std::size_t blocks = list.size() / Block;
+        for (std::size_t block = 0; block < blocks; ++block) {
+            std::uint64_t words[2];
+            std::memcpy(words, list.data() + block * Block, sizeof words);
+            if ((words[0] | words[1]) == 0)
                 continue;
-            // Each lane's top bit is set where the lane is not zero, without carries between lanes.
-            for (std::uint64_t tops = (((word & Low15) + Low15) | word) & Tops; tops != 0; tops &= tops - 1)
-                if (!visit(place + static_cast<std::size_t>(std::countr_zero(tops)) / 16))
-                    return;
+            for (std::size_t half = 0; half < 2; ++half) {
+                const std::uint64_t word = words[half];
+                // Each lane's top bit is set where the lane is not zero, without carries between lanes.
+                for (std::uint64_t tops = (((word & Low15) + Low15) | word) & Tops; tops != 0; tops &= tops - 1)
+                    if (!visit(block * Block + half * Lanes + static_cast<std::size_t>(std::countr_zero(tops)) / 16))
+                        return;
+            }
         }
+        place = blocks * Block;
     }
-    for (; place < size; ++place)
+    for (; place < list.size(); ++place)
         if (list[place].Value != 0 && !visit(place))
             return;
 }

@@ -32,6 +32,15 @@ struct TscConverter::_ChannelGrids {
             _ClearWholeRows = true;
     }
 
+    // The channels that received a note.
+    std::size_t UsedCount() const
+    {
+        std::size_t count = 0;
+        for (const std::uint64_t word : _Used)
+            count += static_cast<std::size_t>(std::popcount(word));
+        return count;
+    }
+
     bool Used(std::uint8_t channel) const { return (_Used[channel / 64] >> (channel % 64)) & 1; }
 
     // The id in a slot of a channel; "00" where the measure has none.

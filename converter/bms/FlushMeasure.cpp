@@ -16,16 +16,30 @@ using _Detail::LengthChannel;
 
 namespace {
 
-
 using Unit = std::shared_ptr<Bms::BmsReferenceListDataUnit>;
 
-// A line of gridSize empty slots ("00").
-Unit EmptyUnit(Bms::BmsSectionId section, std::uint8_t channel, std::uint8_t gridSize)
-{
-    auto unit = std::make_shared<Bms::BmsReferenceListDataUnit>(section, channel);
-    unit->List.assign(gridSize, Bms::BmsReferenceId(std::uint16_t{0}));
-    return unit;
-}
+// The lines of one measure share one allocation: each line's pointer shares the ownership of
+// the whole, so that a chart of a hundred thousand lines does not make as many control blocks.
+// A block never grows, so no line moves: a line past the count given gets a block of its own.
+class UnitBlock {
+public:
+    explicit UnitBlock(std::size_t count) : _Count(count) {}
+
+    Unit Add(Bms::BmsSectionId section, std::uint8_t channel)
+    {
+        if (!_Units || _Units->size() == _Units->capacity()) {
+            _Units = std::make_shared<std::vector<Bms::BmsReferenceListDataUnit>>();
+            _Units->reserve(std::max<std::size_t>(_Count, 1));
+            _Count = 1;
+        }
+        _Units->emplace_back(section, channel);
+        return Unit(_Units, &_Units->back());
+    }
+
+private:
+    std::size_t _Count;
+    std::shared_ptr<std::vector<Bms::BmsReferenceListDataUnit>> _Units; // made at the first line
+};
 
 // "#00111:00ZZ00ZZ" rather than 192 slots: each line as short as its notes allow.
 void Append(Bms::BmsBeatmap& chart, Unit unit)
@@ -44,6 +58,8 @@ struct _Lanes {
 
 _Lanes GroupByLane(const TscConverter::_BgmGrid& bgmGrid, std::uint8_t gridSize)
 {
+    if (bgmGrid.empty())
+        return {{}, {0}}; // most measures: nothing to group
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::array<std::size_t, 256> placed = {}; // sounds already in each slot
     std::vector<std::size_t> laneOf(bgmGrid.size(), none);
@@ -72,12 +88,12 @@ _Lanes GroupByLane(const TscConverter::_BgmGrid& bgmGrid, std::uint8_t gridSize)
 // two sounds in slot 0 and one in slot 96 make lane 0 (slots 0 and 96) and lane 1 (slot 0).
 // Each lane is compacted as soon as it is filled and keeps only its compacted slots, so that
 // a million sounds in one slot cost a million short lines, not a million full-width ones.
-void AppendBgmLanes(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, const TscConverter::_BgmGrid& bgmGrid,
-                    std::uint8_t gridSize)
+void AppendBgmLanes(Bms::BmsBeatmap& chart, UnitBlock& units, Bms::BmsSectionId section,
+                    const TscConverter::_BgmGrid& bgmGrid, const _Lanes& lanes, std::uint8_t gridSize)
 {
-    const _Lanes lanes = GroupByLane(bgmGrid, gridSize);
     for (std::size_t lane = 0; lane + 1 < lanes.Starts.size(); ++lane) {
-        Unit unit = EmptyUnit(section, BgmChannel, gridSize);
+        Unit unit = units.Add(section, BgmChannel);
+        unit->List.assign(gridSize, Bms::BmsReferenceId(std::uint16_t{0}));
         for (std::size_t i = lanes.Starts[lane]; i < lanes.Starts[lane + 1]; ++i) {
             const auto& [slot, id] = bgmGrid[lanes.Order[i]];
             unit->List[slot] = id;
@@ -99,11 +115,11 @@ void AppendLength(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, std::uint16
     chart.DataUnits.push_back(unit);
 }
 
-void AppendChannelUnits(Bms::BmsBeatmap& chart, Bms::BmsSectionId section,
+void AppendChannelUnits(Bms::BmsBeatmap& chart, UnitBlock& units, Bms::BmsSectionId section,
                         const TscConverter::_ChannelGrids& channelGrids, std::uint8_t gridSize)
 {
     channelGrids.ForEachUsed([&](std::uint8_t channel, const TscConverter::_ChannelGrids::Row& row) {
-        auto unit = std::make_shared<Bms::BmsReferenceListDataUnit>(section, channel);
+        Unit unit = units.Add(section, channel);
         // An id is not a trivial type (it starts at 1), so assign would copy it slot by slot;
         // copy assigns it in one block.
         unit->List.resize(gridSize);
@@ -120,9 +136,12 @@ void TscConverter::_FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, 
                                  const _BgmGrid& bgmGrid, std::uint16_t meter) const
 {
     const Bms::BmsSectionId section(measure); // fails beyond measure 999, before anything is appended
-    AppendBgmLanes(chart, section, bgmGrid, _Settings.MaxGridSize);
+    const std::uint8_t gridSize = _Settings.MaxGridSize;
+    const _Lanes lanes = GroupByLane(bgmGrid, gridSize);
+    UnitBlock units(lanes.Starts.size() - 1 + channelGrids.UsedCount());
+    AppendBgmLanes(chart, units, section, bgmGrid, lanes, gridSize);
     AppendLength(chart, section, meter);
-    AppendChannelUnits(chart, section, channelGrids, _Settings.MaxGridSize);
+    AppendChannelUnits(chart, units, section, channelGrids, gridSize);
 }
 
 } // namespace Tapscribe
