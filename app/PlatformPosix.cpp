@@ -32,14 +32,21 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The process's umask, read once before main: reading it means setting it, and while one job
+// had set it to 0 for that, another's new folders and files were made open to all (or it read
+// the 0 and kept it for the rest of the run).
+const mode_t ProcessUmask = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}();
+
 // A new file's mode as the umask leaves it, but never narrower than the owner's reading and
 // writing, which the temporary file already had: a chart its owner cannot open is of no use.
 // (WebAssembly's C library starts with a umask of 0777.)
 mode_t NewFileMode()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return (0666 & ~mask) | 0600;
+    return (0666 & ~ProcessUmask) | 0600;
 }
 
 } // namespace

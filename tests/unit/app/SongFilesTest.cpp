@@ -15,11 +15,15 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #ifdef __linux__
 #include <sched.h>
+#endif
+#ifndef _WIN32
+#include <sys/stat.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -193,6 +197,39 @@ TEST_F(SongFilesTest, TheSongsLimitStopsACopyWithinTheSystem)
 #endif
 
 #ifndef _WIN32
+
+// The umask is the process's, and so shared by the jobs that write songs at once: each file and
+// folder they make gets the mode it leaves, none open to all that the user's umask closes.
+TEST_F(SongFilesTest, FilesMadeAtOnceKeepTheUmasksMode)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    if ((mask & S_IWOTH) == 0)
+        GTEST_SKIP() << "the umask leaves files open to all";
+    constexpr int Jobs = 16;
+    constexpr int SongsEach = 100;
+    SongFiles files;
+    std::vector<std::thread> jobs;
+    for (int job = 0; job < Jobs; ++job)
+        jobs.emplace_back([&, job] {
+            for (int song = 0; song < SongsEach; ++song) {
+                const std::string folder = Path("out/" + std::to_string(job) + "-" + std::to_string(song) + "/sb");
+                files.CreateFolders(folder);
+                const std::unique_ptr<NewFile> file = files.Create(folder + "/hit.wav", false, std::nullopt);
+                file->Write("RIFF");
+                file->Commit();
+            }
+        });
+    for (std::thread& job : jobs)
+        job.join();
+
+    std::size_t open = 0;
+    std::string first;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(_Folder / "out"))
+        if ((entry.status().permissions() & fs::perms::others_write) != fs::perms::none && open++ == 0)
+            first = entry.path().string();
+    EXPECT_EQ(open, 0u) << "the first: " << first;
+}
 
 // Each folder resolved once for every song below it, a place is still where weakly_canonical
 // puts the path: through links at any depth, past missing parts, "." and "..". Asked twice, in
