@@ -26,10 +26,6 @@ struct TscConverter::_ChannelGrids {
         }
         _Rows[_RowOf[channel]][slot] = id;
         _Used[channel / 64] |= std::uint64_t{1} << (channel % 64);
-        if (_Filled.size() < MaxFilled)
-            _Filled.push_back({_RowOf[channel], slot});
-        else
-            _ClearWholeRows = true;
     }
 
     // The channels that received a note.
@@ -60,17 +56,10 @@ struct TscConverter::_ChannelGrids {
             }
     }
 
-    // Empties the channels used so far; their rows stay for the next measure. A measure fills
-    // a few slots of each row, and only those are emptied, unless it filled more than are noted.
+    // Empties the channels used so far; their rows stay for the next measure.
     void Clear()
     {
-        if (_ClearWholeRows)
-            ForEachUsed([this](std::uint8_t channel, const Row&) { _Rows[_RowOf[channel]] = EmptyRow(); });
-        else
-            for (const auto& [row, slot] : _Filled)
-                _Rows[row][slot] = EmptyRow()[slot];
-        _Filled.clear();
-        _ClearWholeRows = false;
+        ForEachUsed([this](std::uint8_t channel, const Row&) { _Rows[_RowOf[channel]] = EmptyRow(); });
         _Used = {};
     }
 
@@ -98,16 +87,6 @@ private:
     std::array<std::uint16_t, 256> _RowOf = NoRows; // a channel's row in _Rows, NoRow before its first note
     std::vector<Row> _Rows;
     std::array<std::uint64_t, 4> _Used = {}; // channels that received a note this measure
-
-    // The slots filled this measure, by row, up to a bound that keeps a measure of a million
-    // notes from growing the list.
-    struct _Place {
-        std::uint16_t Row;
-        std::uint8_t Slot;
-    };
-    static constexpr std::size_t MaxFilled = 4096;
-    std::vector<_Place> _Filled;
-    bool _ClearWholeRows = false;
 };
 
 } // namespace Tapscribe

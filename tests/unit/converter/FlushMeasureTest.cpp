@@ -97,23 +97,4 @@ TEST(FlushMeasure, ClearedGridsStartAfresh)
     EXPECT_EQ(MainData(chart), (Lines{"00312:07"}));
 }
 
-// Clearing empties only what a measure filled, until it filled more than are noted: then
-// whole rows. Either way the next measure sees none of the last one's notes.
-TEST(FlushMeasure, ClearedGridsStartAfreshAfterAnyNumberOfNotes)
-{
-    for (const std::size_t notes : {std::size_t{1}, std::size_t{4096}, std::size_t{4097}, std::size_t{10000}}) {
-        Tapscribe::TscConverterSettings settings;
-        Steps::ChannelGrids channelGrids;
-        // The notes past the first 4096 go to slots that those did not fill.
-        for (std::size_t note = 0; note < notes; ++note)
-            channelGrids.Set(static_cast<std::uint8_t>(11 + note % 2),
-                             static_cast<std::uint8_t>(note < 4096 ? 1 : 2 + note % 190), Id(5));
-        channelGrids.Clear();
-        channelGrids.Set(12, 96, Id(7));
-        Bms::BmsBeatmap chart;
-        Steps::FlushMeasure(settings, chart, 3, channelGrids, {});
-        EXPECT_EQ(MainData(chart), (Lines{"00312:0007"})) << notes << " notes";
-    }
-}
-
 } // namespace

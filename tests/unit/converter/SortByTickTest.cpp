@@ -53,7 +53,10 @@ TEST(SortByTick, OrderOfAStableSort)
         {"to the front, before a dropped end's tick", {3, 4, 5, -1}},
         {"several moved back", {1, 5, 2, 8, 3, 9, 0}},
         {"moves beyond the list's length", overlapping},
-        // Sorted 9 bits at a time: ticks alike in their low bits, and spans of several passes.
+        // Counted one place per tick where the span is within the list's length, else 9 bits at
+        // a time: ticks alike in their low bits, and spans of several passes.
+        {"span of the list's length", {3, 2, 1, 0, 3, 1}},
+        {"span one past the list's length", {4, 2, 1, 0, 3, 1}},
         {"same low bits, different high bits", {517, 5, 1029, 5, 517, 4, 1029}},
         {"across the whole chart", {254999, 3, 512, 511, 513, 0, -1, 254999, 262143, 1}},
         {"the widest span of 32 bits",
