@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "converter/TscException.h"
 
 #include <boost/program_options.hpp>

@@ -1,10 +1,10 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
-#include "app/OutputFile.h"
-#include "app/Platform.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 #include "text/PrintedText.h"
-#include "app/SongFiles.h"
+#include "platform/SongFiles.h"
 #include "app/SongMode.h"
 #include "audio/PreviewClip.h"
 #include "converter/Charts.h"

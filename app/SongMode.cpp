@@ -1,7 +1,7 @@
 #include "app/SongMode.h"
 
-#include "app/Platform.h"
-#include "app/SongFiles.h"
+#include "platform/Platform.h"
+#include "platform/SongFiles.h"
 #include "converter/Charts.h"
 #include "converter/TscException.h"
 #include "songs/RunTally.h"

@@ -3,7 +3,7 @@
 // as Module.songEvents: the progress counts, the lines that the command line would print, and
 // each file of the song folders as it is written.
 
-#include "app/SongFiles.h"
+#include "platform/SongFiles.h"
 #include "converter/Charts.h"
 #include "errors/Error.h"
 #include "songs/Failure.h"

@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "converter/ConversionSettings.h"
 #include "converter/TscException.h"
 

@@ -1,7 +1,7 @@
 // The chart file on Windows: text mode, Unicode names, and a replace that the system can refuse.
 // Built into the Windows unit tests only.
-#include "app/OutputFile.h"
-#include "app/Platform.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 #include "converter/TscException.h"
 
 #include "unit/ExpectMessage.h"

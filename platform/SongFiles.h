@@ -14,7 +14,7 @@
 namespace Tapscribe {
 
 // The song code's files on this computer's file system: paths through Platform::FilePath,
-// every file written as app/OutputFile writes a chart, but never through a link.
+// every file written as platform/OutputFile writes a chart, but never through a link.
 class SongFiles : public Songs::FileSystem {
 public:
     // beforeWhole hears the size of each file about to be read whole, before its memory is

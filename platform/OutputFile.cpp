@@ -1,7 +1,7 @@
-#include "app/OutputFile.h"
+#include "platform/OutputFile.h"
 
-#include "app/Platform.h"
-#include "app/TemporaryFiles.h"
+#include "platform/Platform.h"
+#include "platform/TemporaryFiles.h"
 #include "converter/TscException.h"
 
 namespace Tapscribe {

@@ -1,6 +1,6 @@
-#include "app/TemporaryFiles.h"
+#include "platform/TemporaryFiles.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "app/SongFiles.h"
+#include "platform/SongFiles.h"
 
-#include "app/OutputFile.h"
-#include "app/Platform.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 #include "converter/TscException.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 namespace Tapscribe::Platform {
 
 // Called first thing in main. Also makes SIGINT and SIGTERM (Ctrl+C on Windows) remove the
-// run's temporary files (app/TemporaryFiles.h) before the process ends as the signal ends it.
+// run's temporary files (platform/TemporaryFiles.h) before the process ends as the signal ends it.
 void PrepareProcess();
 
 // Holds SIGINT and SIGTERM back from the calling thread while it makes a temporary file, so
@@ -53,7 +53,7 @@ bool ErrorsAreTerminal();
 enum class EntryType { File, Folder, Link, Other };
 EntryType TypeOf(const std::filesystem::directory_entry& entry, std::error_code& error);
 
-// The steps of app/OutputFile, each as the system does it. Paths are as FilePath takes them;
+// The steps of platform/OutputFile, each as the system does it. Paths are as FilePath takes them;
 // a descriptor is open for writing, in text mode unless made binary.
 enum class Existing { None, RegularFile, Folder, Unwritable, Special };
 std::string FollowLink(const std::string& path);

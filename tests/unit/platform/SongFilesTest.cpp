@@ -1,6 +1,6 @@
-#include "app/SongFiles.h"
+#include "platform/SongFiles.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "songs/SongException.h"
 #include "songs/SongSources.h"
 
