@@ -42,11 +42,14 @@ std::vector<std::string> TscConverter::_GenerateWavs(const Osu::OsuBeatmap& beat
     names.Add(beatmap.AudioFilename); // also when empty: the song note needs an id
     if (_Settings.UseKeySounds) {
         // Objects that name one file mostly share its text: a text just added is not added again.
-        auto added = std::make_unique<_Detail::TextMemo<bool>>();
+        // The table (64 KB) is made at the first object with a sound, which most maps lack.
+        std::unique_ptr<_Detail::TextMemo<bool>> added;
         for (const auto& object : beatmap.HitObjects) {
             const std::string* text = object->SampleFilename.get();
             if (!text)
                 continue;
+            if (!added)
+                added = std::make_unique<_Detail::TextMemo<bool>>();
             auto& slot = added->For(text);
             if (slot.Text == text)
                 continue;

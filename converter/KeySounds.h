@@ -24,6 +24,8 @@ public:
 
     std::size_t operator()(const std::string& name)
     {
+        if (!_Recent) // made at the first key sound, which most maps lack: the table is 64 KB
+            _Recent = std::make_unique<TextMemo<std::size_t>>();
         auto& recent = _Recent->For(&name);
         if (recent.Text != &name)
             recent = {&name, _ByName(name)};
@@ -42,7 +44,7 @@ private:
     }
 
     const std::vector<std::string>& _Wavs;
-    std::unique_ptr<TextMemo<std::size_t>> _Recent = std::make_unique<TextMemo<std::size_t>>();
+    std::unique_ptr<TextMemo<std::size_t>> _Recent;
     std::unordered_map<std::string_view, std::size_t> _Known;
 };
 
