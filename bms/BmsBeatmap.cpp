@@ -184,6 +184,19 @@ void AppendPayload(std::string& text, const BmsDataUnit& unit)
         AppendPayload(text, *references);
 }
 
+// "#00111:", in one append for a key of the usual widths: every line of a chart starts so.
+void AppendLineStart(std::string& text, const BmsDataUnit& unit)
+{
+    char start[7] = {'#', 0, 0, 0, 0, 0, ':'};
+    if (_Detail::WriteUsualLineKey(start + 1, unit.Section, unit.Channel)) {
+        text.append(start, sizeof start);
+        return;
+    }
+    text += '#';
+    _Detail::AppendLineKey(text, unit.Section, unit.Channel);
+    text += ':';
+}
+
 // "#00111:00ZZ00ZZ": "#", measure and channel, ":", the payload of the unit's kind.
 void AppendMainDataField(std::string& text, const BmsBeatmap& chart)
 {
@@ -191,9 +204,7 @@ void AppendMainDataField(std::string& text, const BmsBeatmap& chart)
     for (const auto& unit : chart.DataUnits) {
         if (!unit)
             continue;
-        text += '#';
-        _Detail::AppendLineKey(text, unit->Section, unit->Channel);
-        text += ':';
+        AppendLineStart(text, *unit);
         AppendPayload(text, *unit);
         text += '\n';
     }

@@ -103,13 +103,9 @@ void AppendSectionIdText(std::string& text, BmsSectionId id)
 
 void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel)
 {
-    // Every line of a chart has its key: the usual widths go in one append.
-    if (section.Value <= BmsSectionId::MaxValue && channel <= 99) {
-        const char digits[5] = {static_cast<char>('0' + section.Value / 100),
-                                static_cast<char>('0' + section.Value / 10 % 10),
-                                static_cast<char>('0' + section.Value % 10), static_cast<char>('0' + channel / 10),
-                                static_cast<char>('0' + channel % 10)};
-        text.append(digits, 5);
+    char usual[5];
+    if (WriteUsualLineKey(usual, section, channel)) {
+        text.append(usual, sizeof usual);
         return;
     }
     AppendSectionIdText(text, section);

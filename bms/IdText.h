@@ -82,6 +82,20 @@ void ForEachOccupied(const std::vector<BmsReferenceId>& list, Visit&& visit)
 // At least three decimal digits with leading zeros: 7 gives "007"; a hand-set 1000 gives "1000".
 void AppendSectionIdText(std::string& text, BmsSectionId id);
 
+// The five characters of a line key of the usual widths (measure at most 999, channel at most
+// 99) written at out; false, writing nothing, for any other key.
+inline bool WriteUsualLineKey(char* out, BmsSectionId section, std::uint8_t channel)
+{
+    if (section.Value > BmsSectionId::MaxValue || channel > 99)
+        return false;
+    out[0] = static_cast<char>('0' + section.Value / 100);
+    out[1] = static_cast<char>('0' + section.Value / 10 % 10);
+    out[2] = static_cast<char>('0' + section.Value % 10);
+    out[3] = static_cast<char>('0' + channel / 10);
+    out[4] = static_cast<char>('0' + channel % 10);
+    return true;
+}
+
 // Measure and channel of a main-data line, "01216" for channel 16 in measure 12. Channels
 // above 99 have no two-digit name; they keep all their digits rather than turning the tens
 // digit into a letter.

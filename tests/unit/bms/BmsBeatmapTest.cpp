@@ -274,6 +274,24 @@ TEST(BmsBeatmap, HandSetIdsAnywhereInAList)
             }
 }
 
+// A line starts with its key in one piece where measure and channel have their usual widths;
+// a channel above 99 or a measure set past 999 by hand keeps all its digits, and the line its
+// "#" and ":".
+TEST(BmsBeatmap, LineKeysOfEveryWidth)
+{
+    BmsBeatmap chart;
+    chart.DataUnits.push_back(References(0, 0, {"01"}));
+    chart.DataUnits.push_back(References(999, 99, {"02"}));
+    chart.DataUnits.push_back(References(7, 100, {"03"}));
+    BmsSectionId past = Section(0);
+    past.Value = 1000;
+    auto late = std::make_shared<BmsReferenceListDataUnit>(past, 11);
+    late->List = {Id("04")};
+    chart.DataUnits.push_back(late);
+    chart.DataUnits.push_back(References(12, 255, {}));
+    EXPECT_EQ(MainDataOf(chart), "#00000:01\n#99999:02\n#007100:03\n#100011:04\n#012255:\n");
+}
+
 struct UnknownUnit : Bms::BmsDataUnit {
     using BmsDataUnit::BmsDataUnit;
 };
