@@ -25,7 +25,7 @@ void AppendFinite(std::string& json, double value, const char* what)
 }
 
 // The most bytes a note or bar line takes as written, {"x":65535,"y":-2147483648,"l":-2147483648},
-// with its line end.
+// with the comma and line end before it.
 constexpr std::size_t NoteBytes = 48;
 
 // A note's text on the stack: its numbers are written within NoteBytes, and the room after it
@@ -76,6 +76,28 @@ public:
 
     // An array item or a nested value starts with this.
     void Item() { _NextItem(); }
+
+    // The items of an array that are short texts, the hot loop of a large chart: write(out,
+    // bound, item) puts one down at out, its numbers within bound, and each goes in one append
+    // with the comma and line end before it.
+    template <class Item, class Write>
+    void ShortItems(const std::vector<Item>& items, Write write)
+    {
+        if (items.empty())
+            return;
+        bool first = _Depth.back();
+        _Depth.back() = false;
+        for (const Item& item : items) {
+            NoteText text;
+            char* out = text.Text;
+            if (!first)
+                *out++ = ',';
+            first = false;
+            *out++ = '\n';
+            out = write(out, text.Bound, item);
+            _Json.append(text.Text, out);
+        }
+    }
 
     void Open(char bracket)
     {
@@ -159,36 +181,35 @@ void WriteTempoEvents(JsonWriter& out, const char* key, const std::vector<Event>
     out.Close(']');
 }
 
+char* PutLine(char* out, char* bound, std::int32_t y)
+{
+    out = Put(out, "{\"y\":");
+    out = std::to_chars(out, bound, y).ptr;
+    *out++ = '}';
+    return out;
+}
+
 void WriteLines(JsonWriter& out, const std::vector<std::int32_t>& lines)
 {
     out.Key("lines");
     out.Open('[');
-    for (const std::int32_t y : lines) {
-        out.Item();
-        NoteText text;
-        char* end = Put(text.Text, "{\"y\":");
-        end = std::to_chars(end, text.Bound, y).ptr;
-        *end++ = '}';
-        out.Json().append(text.Text, end);
-    }
+    out.ShortItems(lines, PutLine);
     out.Close(']');
 }
 
-// A note is the hot loop of a large chart: its text is put together on the stack and appended
-// at once. "l" 0 and "c" false are both players' defaults, so left out: a key sound always restarts.
-void AppendNote(std::string& json, const BmsonNote& note)
+// "l" 0 and "c" false are both players' defaults, so left out: a key sound always restarts.
+char* PutNote(char* out, char* bound, const BmsonNote& note)
 {
-    NoteText text;
-    char* out = Put(text.Text, "{\"x\":");
-    out = std::to_chars(out, text.Bound, note.X).ptr;
+    out = Put(out, "{\"x\":");
+    out = std::to_chars(out, bound, note.X).ptr;
     out = Put(out, ",\"y\":");
-    out = std::to_chars(out, text.Bound, note.Y).ptr;
+    out = std::to_chars(out, bound, note.Y).ptr;
     if (note.L != 0) {
         out = Put(out, ",\"l\":");
-        out = std::to_chars(out, text.Bound, note.L).ptr;
+        out = std::to_chars(out, bound, note.L).ptr;
     }
     *out++ = '}';
-    json.append(text.Text, out);
+    return out;
 }
 
 void WriteSoundChannels(JsonWriter& out, const std::vector<BmsonSoundChannel>& channels)
@@ -201,10 +222,7 @@ void WriteSoundChannels(JsonWriter& out, const std::vector<BmsonSoundChannel>& c
         out.Text("name", channel.Name);
         out.Key("notes");
         out.Open('[');
-        for (const BmsonNote& note : channel.Notes) {
-            out.Item();
-            AppendNote(out.Json(), note);
-        }
+        out.ShortItems(channel.Notes, PutNote);
         out.Close(']');
         out.Close('}');
     }
