@@ -86,6 +86,26 @@ TEST(BmsonBeatmap, CompactOneItemALine)
     EXPECT_EQ(text.find("\"c\""), std::string::npos);
 }
 
+// Each note's line is put together in a buffer of its own: the widest numbers of each field
+// fit it whole, and a channel or chart without notes or bar lines closes an empty list.
+TEST(BmsonBeatmap, WidestNotesAndEmptyLists)
+{
+    constexpr std::int32_t Low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t High = std::numeric_limits<std::int32_t>::max();
+    Bmson::BmsonBeatmap chart;
+    chart.Lines = {Low, High};
+    chart.SoundChannels = {{"a.ogg", {}}, {"b.ogg", {{65535, Low, Low}, {65535, High, High}}}, {"c.ogg", {}}};
+    const std::string text = chart.ToString();
+    EXPECT_NE(text.find("\"lines\":[\n{\"y\":-2147483648},\n{\"y\":2147483647}\n]"), std::string::npos);
+    EXPECT_NE(text.find("\"notes\":[\n{\"x\":65535,\"y\":-2147483648,\"l\":-2147483648},\n"
+                        "{\"x\":65535,\"y\":2147483647,\"l\":2147483647}\n]"),
+              std::string::npos);
+    const json read = json::parse(text);
+    EXPECT_EQ(read["sound_channels"][0]["notes"], json::array());
+    EXPECT_EQ(read["sound_channels"][2]["notes"], json::array());
+    EXPECT_EQ(read["sound_channels"][1]["notes"][1]["l"], High);
+}
+
 TEST(BmsonBeatmap, SameChartSameBytes)
 {
     EXPECT_EQ(SmallChart().ToString(), SmallChart().ToString());
