@@ -64,6 +64,7 @@ protected:
     fs::path _Folder;
 };
 
+#ifdef __linux__
 // Bytes that differ from one offset to the next, so that a piece out of place shows.
 std::string Pattern(std::size_t size, char salt = 0)
 {
@@ -72,6 +73,7 @@ std::string Pattern(std::size_t size, char salt = 0)
         bytes[at] = static_cast<char>((at * 7 + at / 251 + static_cast<std::size_t>(salt)) & 0xff);
     return bytes;
 }
+#endif
 
 // A file whose system copies at most Piece bytes a call, and which hears each call after it.
 class PieceFile : public NewFile {
