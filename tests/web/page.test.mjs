@@ -16,10 +16,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const url = process.env.TAPSCRIBE_WEB_URL;
 const program = process.env.TAPSCRIBE_PROGRAM;
 const generate = process.env.TAPSCRIBE_GENERATE;
-const corpus = process.env.TAPSCRIBE_CORPUS_DIR ?? path.join(here, '../../../shared/corpus');
 const screenshots = process.env.TAPSCRIBE_SCREENSHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tapscribe-shots-'));
-const triangles = path.join(corpus, 'songs/cYsmix - triangles.osz');
-const haveTriangles = fs.existsSync(triangles);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tapscribe-web-'));
 let browser;
@@ -46,7 +43,8 @@ function makeFile(name, text) {
 function songsFolder() {
   const folder = path.join(work, 'made', 'Songs');
   fs.mkdirSync(path.join(folder, 'broken'), { recursive: true });
-  fs.copyFileSync(triangles, path.join(folder, path.basename(triangles)));
+  const archive = ownArchive();
+  fs.copyFileSync(archive, path.join(folder, path.basename(archive)));
   fs.copyFileSync(brokenBeatmap(), path.join(folder, 'broken', 'broken.osu'));
   return folder;
 }
@@ -65,7 +63,7 @@ const brokenBeatmap = () =>
     'osu file format v14\n\n[General]\nMode: 3\n\n[Difficulty]\nCircleSize:4\n\n[TimingPoints]\nabc,def\n\n' +
     '[HitObjects]\n64,192,100,1,0,0:0:0:0:\n');
 
-// A song of the test's own, for runs without the corpus: a 4-key map and a LAME MP3 (an ID3v2
+// A song folder of the test's own: a 4-key map and a LAME MP3 (an ID3v2
 // tag, an Info frame with a LAME extension, silent frames), which a song folder gets without its
 // tag frame and whose chart moves by what osu! drops past it.
 function lameSong() {
@@ -86,6 +84,53 @@ function lameSong() {
     '[Difficulty]\r\nCircleSize:4\r\n\r\n' +
     '[TimingPoints]\r\n0,500,4,2,1,60,1,0\r\n\r\n[HitObjects]\r\n64,192,0,1,0,0:0:0:0:\r\n448,192,750,1,0,0:0:0:0:\r\n');
   return folder;
+}
+
+// A WAV of clicks: 16-bit mono at 44.1 kHz, a short burst every half second.
+function clicks(seconds) {
+  const rate = 44100;
+  const samples = Buffer.alloc(2 * rate * seconds);
+  for (let at = 0; at < rate * seconds; at += rate / 2)
+    for (let n = 0; n < 200; n++)
+      samples.writeInt16LE(Math.round(12000 * Math.sin(n / 3) * (1 - n / 200)), 2 * (at + n));
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0, 'latin1');
+  header.writeUInt32LE(36 + samples.length, 4);
+  header.write('WAVEfmt ', 8, 'latin1');
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20); // PCM
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(2 * rate, 28);
+  header.writeUInt16LE(2, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36, 'latin1');
+  header.writeUInt32LE(samples.length, 40);
+  return Buffer.concat([header, samples]);
+}
+
+// An .osz of the test's own: two 4-key maps of a song of clicks, one with a key sound and a
+// background picture it names, zipped by Python's zip writer.
+function ownArchive() {
+  const folder = path.join(work, 'made', 'archive');
+  const archive = path.join(work, 'made', 'Own - Clicks.osz');
+  if (fs.existsSync(archive))
+    return archive;
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'clicks.wav'), clicks(20));
+  fs.writeFileSync(path.join(folder, 'kick.wav'), clicks(1));
+  fs.writeFileSync(path.join(folder, 'bg.jpg'), Buffer.from('not really a picture'));
+  const map = (version, objects) =>
+    'osu file format v14\r\n\r\n[General]\r\nAudioFilename: clicks.wav\r\nPreviewTime: 4000\r\nMode: 3\r\n\r\n' +
+    `[Metadata]\r\nTitle:Clicks\r\nTitleUnicode:クリック\r\nArtist:Own\r\nVersion:${version}\r\n\r\n` +
+    '[Difficulty]\r\nCircleSize:4\r\nOverallDifficulty:7\r\n\r\n[Events]\r\n0,0,"bg.jpg",0,0\r\n\r\n' +
+    '[TimingPoints]\r\n0,500,4,2,1,60,1,0\r\n4000,-50,4,2,1,60,0,0\r\n\r\n[HitObjects]\r\n' + objects;
+  fs.writeFileSync(path.join(folder, 'Own - Clicks [Easy].osu'),
+    map('Easy', [0, 1, 2, 3].map((column) => `${64 + 128 * column},192,${500 * (column + 1)},1,0,0:0:0:0:\r\n`).join('')));
+  fs.writeFileSync(path.join(folder, 'Own - Clicks [Hard].osu'),
+    map('Hard', '64,192,500,1,0,0:0:0:0:kick.wav\r\n192,192,1000,128,0,3000:0:0:0:0:\r\n448,192,4500,1,0,0:0:0:0:\r\n'));
+  execFileSync('python3', ['-m', 'zipfile', '-c', archive, ...fs.readdirSync(folder).sort()], { cwd: folder });
+  return archive;
 }
 
 // Every file under folder: relative path -> bytes.
@@ -248,10 +293,10 @@ async function newPage(viewport = { width: 1280, height: 800 }) {
   return { page, errors };
 }
 
-describe('the page converts as the command line does', { skip: !haveTriangles && 'no corpus' }, () => {
+describe('the page converts as the command line does', () => {
   // The archive beside a broken beatmap: one fails, the rest converts.
   const archiveAndBroken = {
-    inputs: () => [{ archive: triangles }, { loose: [brokenBeatmap()] }],
+    inputs: () => [{ archive: ownArchive() }, { loose: [brokenBeatmap()] }],
     options: {},
     args: ['--format', 'bmson'],
     progress: 'Songs 2 of 2, maps 3 of 3, 1 failed',
@@ -259,32 +304,32 @@ describe('the page converts as the command line does', { skip: !haveTriangles &&
   const cases = [
     {
       name: 'an archive, as bmson',
-      inputs: () => [{ archive: triangles }],
+      inputs: () => [{ archive: ownArchive() }],
       options: {},
       args: ['--format', 'bmson'],
       progress: 'Songs 1 of 1, maps 2 of 2',
     },
     {
       name: 'an archive, as .bms with channels typed in and sounds left out',
-      inputs: () => [{ archive: triangles }],
+      inputs: () => [{ archive: ownArchive() }],
       options: { format: 'bms', channels: '11 12, 14 15', leaveOut: ['no-key-sounds', 'no-bga'] },
       args: ['--format', 'bms', '--key-map', '11', '12', '14', '15', '--no-bga', '--no-key-sounds'],
     },
     {
       name: 'an archive without its preview clip, as --no-preview leaves it out',
-      inputs: () => [{ archive: triangles }],
+      inputs: () => [{ archive: ownArchive() }],
       options: { leaveOut: ['no-preview'] },
       args: ['--format', 'bmson', '--no-preview'],
     },
     {
       name: 'a 4-key map as .bms with a 7-key preset takes its own layout, as on the command line',
-      inputs: () => [{ archive: triangles }],
+      inputs: () => [{ archive: ownArchive() }],
       options: { format: 'bms', keymap: '--key-map-o2mania' },
       args: ['--format', 'bms', '--key-map-o2mania'],
     },
     {
       name: 'channels that the conversion refuses fail every map, as on the command line',
-      inputs: () => [{ archive: triangles }],
+      inputs: () => [{ archive: ownArchive() }],
       options: { format: 'bms', channels: '11 12 13 99' },
       args: ['--format', 'bms', '--key-map', '11', '12', '13', '99'],
     },
@@ -379,14 +424,14 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('channels that are not numbers end the run with the page\'s one error line', { skip: !haveTriangles && 'no corpus' }, async () => {
+  test('channels that are not numbers end the run with the page\'s one error line', async () => {
     const { page, errors } = await newPage();
     for (const [typed, line] of [
       ['11 x', 'tapscribe: [Error] the channel "x" is not a whole number'],
       [' , ', 'tapscribe: [Error] no channels are typed in for the key map'],
     ]) {
       await chooseOptions(page, { format: 'bms', channels: typed });
-      const result = await convertInPage(page, [triangles]);
+      const result = await convertInPage(page, [ownArchive()]);
       assert.deepEqual(result.songs.map(asRun), [{ lines: [line], status: 1 }]);
       assert.deepEqual([...result.files.keys()], []);
     }
@@ -433,11 +478,11 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('screenshots at both sizes, for a person to look at', { skip: !haveTriangles && 'no corpus' }, async () => {
+  test('screenshots at both sizes, for a person to look at', async () => {
     for (const [label, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]]) {
       const { page, errors } = await newPage(viewport);
       await page.screenshot({ path: path.join(screenshots, `page-${label}-start.png`) });
-      await convertInPage(page, [triangles, brokenBeatmap()]);
+      await convertInPage(page, [ownArchive(), brokenBeatmap()]);
       await page.screenshot({ path: path.join(screenshots, `page-${label}-done.png`), fullPage: true });
       assert.deepEqual(errors, []);
       await page.close();
