@@ -15,6 +15,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import wave
 from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass
@@ -40,6 +41,36 @@ MARKERS_S = (-1.5, 0.8, 6.37, 13.9, 15.6)
 TOLERANCE_MS = 0.3
 
 
+_untagged_frames = {}
+
+
+def untagged_frames(rate, channels, seconds):
+    """How many frames lame -t writes for a track of that length: counted in what it writes of
+    silence as long, as its padding at the end follows no simple rule."""
+    key = (rate, channels, seconds)
+    if key not in _untagged_frames:
+        with tempfile.TemporaryDirectory() as scratch:
+            wav, mp3 = os.path.join(scratch, "silence.wav"), os.path.join(scratch, "silence.mp3")
+            write_wav(wav, np.zeros(int(round(seconds * rate))), rate, channels)
+            encode_lossy("notag", wav, mp3)
+            with open(mp3, "rb") as f:
+                _untagged_frames[key] = count_frames(f.read())
+    return _untagged_frames[key]
+
+
+def count_frames(data):
+    """The MPEG-1 Layer III frames of a file without tags, walked header by header."""
+    kbps = (0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320)
+    rates = (44100, 48000, 32000)
+    count, at = 0, 0
+    while at + 4 <= len(data) and data[at] == 0xFF and data[at + 1] & 0xFE == 0xFA:
+        bitrate, rate, padding = data[at + 2] >> 4, (data[at + 2] >> 2) & 3, (data[at + 2] >> 1) & 1
+        at += 144000 * kbps[bitrate] // rates[rate] + padding
+        count += 1
+    assert at == len(data), f"a frame header that is not MPEG-1 Layer III at byte {at}"
+    return count
+
+
 @dataclass(frozen=True)
 class Track:
     audio: str
@@ -53,8 +84,10 @@ class Track:
 
     @property
     def frames(self):
-        """The track's length as osu! plays it; without a tag the last frame's padding is more,
-        so no case of that takes 40 % of it or ends the clip with the track."""
+        """The track's length as osu! plays it: without a tag, every sample of every frame, the
+        encoder's padding at the end included, as nothing says where the music ends."""
+        if self.encoding == "notag":
+            return untagged_frames(self.rate, self.channels, self.seconds) * 1152
         return int(round(self.seconds * self.rate)) + self.osu_lag
 
     @property
@@ -100,6 +133,8 @@ SONGS = [
     one("wavf-48k", "wavf", 48000, 1, 12345),
     one("cbr-44k-unset", "cbr", 44100, 2, -1),
     one("ogg-48k-unset", "ogg", 48000, 2, -1),
+    one("notag-44k-unset", "notag", 44100, 2, -1),  # no tag tells the length: the frames do
+    one("notag-48k-unset", "notag", 48000, 1, -1),
     one("cbr-44k-no-line", "cbr", 44100, 2, None),  # no PreviewTime at all: -1, as the game reads it
     one("vbr-44k-past-end", "vbr", 44100, 2, 45000),
     one("wav-44k-at-end", "wav", 44100, 1, 40000),  # the track's length: just past its last sample
