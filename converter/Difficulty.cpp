@@ -9,9 +9,11 @@ namespace Tapscribe::_Detail {
 namespace {
 
 // beatoraja's GREAT window at judge_rank 100, by mode; a mode it does not know plays as beat-7k.
-// beat-10k is judged as its two beat-5k sides are.
+// beat-10k is judged as its two beat-5k sides are; the keyboard modes have windows of their own.
 double GreatWindow(std::string_view modeHint)
 {
+    if (modeHint.starts_with("keyboard-"))
+        return 90.0;
     return modeHint == "beat-5k" || modeHint == "beat-10k" || modeHint == "popn-9k" ? 50.0 : 60.0;
 }
 
@@ -35,6 +37,13 @@ std::uint8_t NearestRank(double judgeRank)
         if (std::abs(judgeRank - Scales[rank]) <= std::abs(judgeRank - Scales[nearest]))
             nearest = rank;
     return nearest;
+}
+
+std::int64_t DefExRank(double judgeRank, bool popn)
+{
+    const std::int64_t normal = popn ? 70 : 75;
+    const auto rank = static_cast<std::int64_t>(judgeRank);
+    return (rank * 100 + normal - 1) / normal;
 }
 
 std::int64_t Level(double stars)

@@ -18,6 +18,11 @@ double JudgeRank(const Osu::OsuBeatmap& beatmap, std::string_view modeHint);
 // rank; of two as near, the wider.
 std::uint8_t NearestRank(double judgeRank);
 
+// #DEFEXRANK of that judge rank: beatoraja takes #DEFEXRANK n as n % of its NORMAL rank's
+// scale (75 %, or 70 % for pop'n), in whole percents, so this is the least n it turns back into
+// the judge rank.
+std::int64_t DefExRank(double judgeRank, bool popn);
+
 // The star rating to the nearest whole star, which is how players know a map's difficulty.
 std::int64_t Level(double stars);
 

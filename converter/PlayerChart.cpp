@@ -115,7 +115,7 @@ void FillPlayerHeader(Bms::BmsBeatmap& chart, const Osu::OsuBeatmap& beatmap, co
     chart.PlayLevel = Level(stars);
     const double judgeRank = JudgeRank(beatmap, JudgedMode(chart, settings));
     chart.Rank = NearestRank(judgeRank);
-    chart.DefExRank = static_cast<std::int64_t>(judgeRank);
+    chart.DefExRank = DefExRank(judgeRank, settings.Popn);
     // The writer writes the total as a whole number.
     chart.Total = static_cast<std::uint64_t>(std::round(DefaultTotal(PlayedNotes(chart))));
     chart.Difficulty = DifficultyClass(stars);

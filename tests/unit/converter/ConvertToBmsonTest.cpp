@@ -165,6 +165,9 @@ TEST(ConvertToBmson, JudgedAsTheGameJudges)
 {
     const auto sevenKeys = KeySettings({11, 12, 13, 14, 15, 18, 19}, {1, 2, 3, 4, 5, 6, 7}, "beat-7k");
     const auto nineKeys = KeySettings({11, 12, 13, 14, 15, 22, 23, 24, 25}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "popn-9k");
+    const auto eighteenKeys = KeySettings({11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+                                          {1, 2, 3, 4, 5, 6, 7, 8, 9, 27, 28, 29, 30, 31, 32, 33, 34, 35},
+                                          "keyboard-24k-double");
     const std::optional<double> missing;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -189,6 +192,9 @@ TEST(ConvertToBmson, JudgedAsTheGameJudges)
         {"4 keys, OD -1 held to 0", FourKeys(), -1, {Circle(0, 0)}, 129, 0},
         {"9 keys, OD 8", nineKeys, 8, {Hold(0, 0, 500)}, 81, 2},
         {"9 keys, OD 10", nineKeys, 10, {Circle(0, 0)}, 69, 0},
+        // The keyboard modes' Great window is 90 ms at rank 100.
+        {"18 keys, OD 8", eighteenKeys, 8, {Circle(0, 0)}, 45, 0},
+        {"18 keys, OD 0", eighteenKeys, 0, {Circle(0, 0)}, 72, 0},
     };
     for (const auto& c : cases) {
         Osu::OsuBeatmap beatmap = KeysAt120(c.Settings.KeyCount);

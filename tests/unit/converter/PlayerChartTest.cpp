@@ -46,6 +46,22 @@ TEST(PlayerValues, RankNearestTheJudgeOfTheWiderOfTwo)
         EXPECT_EQ(int{Detail::NearestRank(c.JudgeRank)}, c.Rank) << c.JudgeRank;
 }
 
+// beatoraja turns #DEFEXRANK n into n × 75 / 100 in whole percents (70 for pop'n): the rank
+// written must come back as the judge rank, and no smaller one would.
+TEST(PlayerValues, DefExRankComesBackAsTheJudgeRank)
+{
+    for (const bool popn : {false, true}) {
+        const std::int64_t normal = popn ? 70 : 75;
+        for (int judgeRank = 1; judgeRank <= 300; ++judgeRank) {
+            const std::int64_t written = Detail::DefExRank(judgeRank, popn);
+            EXPECT_EQ(written * normal / 100, judgeRank) << judgeRank << (popn ? " pop'n" : "");
+            EXPECT_LT((written - 1) * normal / 100, judgeRank) << judgeRank << (popn ? " pop'n" : "");
+        }
+    }
+    EXPECT_EQ(Detail::DefExRank(83, false), 111); // OD 5 on 7 keys
+    EXPECT_EQ(Detail::DefExRank(81, true), 116);  // OD 8 on 9 keys
+}
+
 TEST(PlayerValues, DifficultyByTheGamesClasses)
 {
     const struct {
