@@ -246,7 +246,7 @@ printf 'JPEG' >src/jp/背景.jpg
 run 0 src/jp players --format bms
 expect_files players/jp map.bms 歌.mp3 背景.jpg file-e21acad2dd525219.wav preview.ogg
 printf '%s\n' '**********[HEADER FIELD]**********' '' '#PLAYER 1' '#GENRE ' $'#TITLE \x82\xe4\x82\xdf\x81\x60' \
-  '#SUBTITLE [Hard]' $'#ARTIST \x92\x4e\x82\xa9' '#BPM 120' '#PLAYLEVEL 0' '#RANK 2' '#DEFEXRANK 68' '#TOTAL 260' \
+  '#SUBTITLE [Hard]' $'#ARTIST \x92\x4e\x82\xa9' '#BPM 120' '#PLAYLEVEL 0' '#RANK 2' '#DEFEXRANK 91' '#TOTAL 260' \
   $'#STAGEFILE \x94\x77\x8c\x69.jpg' '#PREVIEW preview.ogg' '#LNTYPE 1' '#DIFFICULTY 1' '' '********[DEFINATION FIELD]********' '' \
   $'#WAV01 \x89\xcc.mp3' '#WAV02 file-e21acad2dd525219.wav' '' '' '#BPM01 120' '' \
   '*********[MAINDATA FIELD]*********' '' '#00001:01' '#00008:01' '#00011:02' '#00019:000000ZZ00000000' \
