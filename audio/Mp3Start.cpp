@@ -19,71 +19,43 @@ std::uint8_t Byte(std::string_view bytes, std::size_t at)
     return static_cast<std::uint8_t>(bytes[at]);
 }
 
-// A Layer III frame header, the only layer an .mp3 holds.
-struct FrameHeader {
-    bool Mpeg1 = false;
-    bool Protected = false;
-    bool Mono = false;
-    std::uint32_t SampleRate = 0;
-    std::uint32_t Length = 0; // bytes; 0 for a free-format frame, whose length no header gives
-    std::uint8_t Version = 0;
-
-    std::uint32_t Samples() const { return Mpeg1 ? 1152 : 576; }
-    bool SameStream(const FrameHeader& other) const
-    {
-        return Version == other.Version && SampleRate == other.SampleRate;
-    }
-};
-
-std::optional<FrameHeader> ReadHeader(std::string_view bytes)
+std::uint32_t BigEndian(std::string_view bytes, std::size_t at)
 {
-    constexpr std::array<std::uint32_t, 15> Mpeg1Rates{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    constexpr std::array<std::uint32_t, 15> Mpeg2Rates{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-    constexpr std::array<std::uint32_t, 3> SampleRates{44100, 48000, 32000};
-    const std::uint8_t b1 = Byte(bytes, 1);
-    const std::uint8_t b2 = Byte(bytes, 2);
-    const std::uint8_t version = (b1 >> 3) & 3; // 0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1
-    const std::uint8_t layer = (b1 >> 1) & 3;   // 1: Layer III
-    const std::uint8_t bitrate = b2 >> 4;
-    const std::uint8_t rate = (b2 >> 2) & 3;
-    if (Byte(bytes, 0) != 0xFF || (b1 & 0xE0) != 0xE0 || version == 1 || layer != 1 || bitrate == 15 || rate == 3)
-        return std::nullopt;
-    FrameHeader header;
-    header.Version = version;
-    header.Mpeg1 = version == 3;
-    header.Protected = (b1 & 1) == 0;
-    header.Mono = (Byte(bytes, 3) >> 6) == 3;
-    header.SampleRate = SampleRates[rate] >> (header.Mpeg1 ? 0 : version == 2 ? 1 : 2);
-    const std::uint32_t kbps = (header.Mpeg1 ? Mpeg1Rates : Mpeg2Rates)[bitrate];
-    const std::uint32_t padding = (b2 >> 1) & 1;
-    header.Length = kbps == 0 ? 0 : (header.Mpeg1 ? 144000 : 72000) * kbps / header.SampleRate + padding;
-    return header;
+    return std::uint32_t{Byte(bytes, at)} << 24 | std::uint32_t{Byte(bytes, at + 1)} << 16 |
+           std::uint32_t{Byte(bytes, at + 2)} << 8 | Byte(bytes, at + 3);
 }
 
-// The samples osu! drops past a frame tagged Xing or Info: none without a LAME extension
-// naming its encoder. Nothing when the frame holds no such tag.
-std::optional<std::uint32_t> TagGaplessSamples(std::string_view frame, const FrameHeader& header)
+// What a frame tagged Xing or Info tells: the samples osu! drops past it (none without a LAME
+// extension naming its encoder) and the frames and bytes it counts. Nothing when the frame holds
+// no such tag.
+std::optional<Mp3Start> ReadTag(std::string_view frame, const Mp3Frame& header)
 {
-    const std::size_t sideInfo = header.Mpeg1 ? (header.Mono ? 17 : 32) : (header.Mono ? 9 : 17);
-    const std::size_t tag = 4 + (header.Protected ? 2 : 0) + sideInfo;
+    const std::size_t tag = 4 + (header.Protected ? 2 : 0) + header.SideInfoSize();
     if (tag + 8 > frame.size())
         return std::nullopt;
     const std::string_view word = frame.substr(tag, 4);
     if (word != "Xing" && word != "Info")
         return std::nullopt;
+    Mp3Start start;
+    start.TagFrameSize = frame.size();
     // Frames, bytes, table of contents and quality, each there when its flag is set.
     const std::uint8_t flags = Byte(frame, tag + 7);
+    if ((flags & 3) == 3 && tag + 16 <= frame.size()) {
+        start.TagFrames = BigEndian(frame, tag + 8);
+        start.TagBytes = BigEndian(frame, tag + 12);
+    }
     const std::size_t lame = tag + 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) +
                              (flags & 8 ? 4 : 0);
     constexpr std::size_t NameSize = 9;
     constexpr std::size_t DelayAt = 21; // past name, revision, lowpass, gains, flags, bitrate
     if (lame + DelayAt + 3 > frame.size())
-        return 0;
+        return start;
     const std::string_view name = frame.substr(lame, NameSize);
     if (std::all_of(name.begin(), name.end(), [](char c) { return c == '\0'; }))
-        return 0;
+        return start;
     const std::uint32_t delay = (std::uint32_t{Byte(frame, lame + DelayAt)} << 4) | (Byte(frame, lame + DelayAt + 1) >> 4);
-    return delay + DecoderDelay;
+    start.GaplessSamples = delay + DecoderDelay;
+    return start;
 }
 
 } // namespace
@@ -95,9 +67,9 @@ double Mp3Start::LagAsIs() const
     return 1000.0 * (FrameSamples + GaplessSamples) / SampleRate;
 }
 
-double Mp3Start::LagWithoutTagFrame() const
+double Mp3Start::LagAsCopied() const
 {
-    return 1000.0 * GaplessSamples / SampleRate;
+    return 1000.0 * ((TakesSilentFrame() ? FrameSamples : 0) + GaplessSamples) / SampleRate;
 }
 
 bool Mp3Probe::Feed(std::string_view chunk)
@@ -159,27 +131,28 @@ void Mp3Probe::_ReadFrame()
 {
     if (_Buffer.size() < 4)
         return;
-    const std::optional<FrameHeader> header = ReadHeader(_Buffer);
+    const std::optional<Mp3Frame> header = ReadMp3Frame(_Buffer);
     _Stage = Stage::Done;
     if (!header)
         return;
-    Mp3Start start{_Offset, 0, header->SampleRate, header->Samples(), 0};
-    if (header->Length == 0) {
-        _Result = start;
+    const std::uint32_t length = header->Length();
+    if (length == 0) {
+        _Result = Mp3Start{_Offset, 0, header->SampleRate(), header->Samples(), 0, *header};
         return;
     }
     // The next frame must follow: two frames in a row tell an MP3 from bytes that look like one.
-    if (_Buffer.size() < header->Length + 4) {
+    if (_Buffer.size() < length + 4) {
         _Stage = Stage::Frame;
         return;
     }
-    const std::optional<FrameHeader> next = ReadHeader(std::string_view(_Buffer).substr(header->Length));
+    const std::optional<Mp3Frame> next = ReadMp3Frame(std::string_view(_Buffer).substr(length));
     if (!next || !next->SameStream(*header))
         return;
-    if (const auto gapless = TagGaplessSamples(std::string_view(_Buffer).substr(0, header->Length), *header)) {
-        start.TagFrameSize = header->Length;
-        start.GaplessSamples = *gapless;
-    }
+    Mp3Start start = ReadTag(std::string_view(_Buffer).substr(0, length), *header).value_or(Mp3Start{});
+    start.TagFrameStart = _Offset;
+    start.SampleRate = header->SampleRate();
+    start.FrameSamples = header->Samples();
+    start.First = *header;
     _Result = start;
 }
 

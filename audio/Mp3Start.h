@@ -7,6 +7,8 @@
 // frame, every decoder starts the music delay + 529 samples late. Only the first frames are
 // read to tell.
 
+#include "audio/Mp3Frame.h"
+
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -21,11 +23,18 @@ struct Mp3Start {
     std::uint32_t SampleRate = 0;
     std::uint32_t FrameSamples = 0;
     std::uint32_t GaplessSamples = 0; // what osu! drops past the tag frame: LAME's delay + 529
+    Mp3Frame First;                   // the header of the first frame, the tag frame's if any
+    // The audio frames and their bytes, the tag frame's included, as the tag counts them (LAME
+    // writes both); 0 when it counts none.
+    std::uint64_t TagFrames = 0;
+    std::uint64_t TagBytes = 0;
 
     // How much later than osu! a player that decodes every frame sounds the music, in ms:
-    // for the file as it is, and once its tag frame is left out.
+    // for the file as it is, and as copied, with a silent frame in place of the tag frame (or
+    // ahead of the first frame), where the first frame says its bit rate (free format does not).
     double LagAsIs() const;
-    double LagWithoutTagFrame() const;
+    double LagAsCopied() const;
+    bool TakesSilentFrame() const { return First.Length() > 0; }
 };
 
 // Reads an MP3's first bytes, chunk by chunk, until it can tell how the file begins.

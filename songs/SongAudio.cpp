@@ -1,5 +1,6 @@
 #include "songs/SongAudio.h"
 
+#include "audio/SilentFrame.h"
 #include "songs/Failure.h"
 #include "songs/SongNames.h"
 
@@ -27,15 +28,24 @@ double SongAudio::LagOf(const std::string& audioFilename)
     const std::optional<Audio::Mp3Start>& start = _Probe(found->second);
     if (!start)
         return 0.0;
-    return _Copy ? start->LagWithoutTagFrame() : start->LagAsIs();
+    return _Copy ? start->LagAsCopied() : start->LagAsIs();
 }
 
-std::optional<Audio::Mp3Start> SongAudio::TagFrameOf(std::size_t entry)
+std::optional<Splice> SongAudio::SpliceOf(std::size_t entry)
 {
     const std::optional<Audio::Mp3Start>& start = _Probe(entry);
-    if (!start || start->TagFrameSize == 0)
+    if (!start || !start->TakesSilentFrame())
         return std::nullopt;
-    return start;
+    std::uint64_t frames = start->TagFrames;
+    std::uint64_t bytes = start->TagBytes > start->TagFrameSize ? start->TagBytes - start->TagFrameSize : 0;
+    if (frames == 0 || bytes == 0) {
+        Audio::Mp3FrameTally tally(start->TagFrameStart + start->TagFrameSize, start->First);
+        _Source.ReadHead(entry, [&](std::string_view chunk) { return tally.Feed(chunk); });
+        frames = tally.Frames();
+        bytes = tally.Bytes();
+    }
+    const std::uint8_t bitrate = Audio::SilentBitrateIndex(start->First, frames, bytes);
+    return Splice{start->TagFrameStart, start->TagFrameSize, Audio::SilentFrame(start->First, bitrate)};
 }
 
 const std::optional<Audio::Mp3Start>& SongAudio::_Probe(std::size_t entry)

@@ -12,9 +12,11 @@
 
 namespace Tapscribe::Songs {
 
-// The MP3s of one song as their first frames show them, each read once. A copied MP3 leaves
-// out its tag frame, after which every player starts the music alike; in place, the file stays
-// as it is and a chart is placed for beatoraja, which reads an osu! Songs folder where it lies.
+// The MP3s of one song as their first frames show them, each read once. A copied MP3 holds a
+// silent frame in place of its tag frame (or ahead of its first frame, where it has none), after
+// which every player starts the music alike and knows the song's length; in place, the file
+// stays as it is and a chart is placed for beatoraja, which reads an osu! Songs folder where it
+// lies.
 class SongAudio {
 public:
     SongAudio(SongSource& source, const EntryIndex& index, bool copy);
@@ -22,8 +24,10 @@ public:
     // How much later than osu! a player sounds the file a beatmap names as its audio, in ms:
     // 0 for one that is missing, not named .mp3, or not an MP3.
     double LagOf(const std::string& audioFilename);
-    // The MP3 start of an entry that is copied, when it has a tag frame to leave out.
-    std::optional<Audio::Mp3Start> TagFrameOf(std::size_t entry);
+    // What the copy of an entry changes, when it is an MP3 that takes a silent frame. The frame's
+    // bit rate is the file's average: by its tag's count, else by its frames, read through for
+    // them. Raises SongException where the entry cannot be read.
+    std::optional<Splice> SpliceOf(std::size_t entry);
     // A file named .mp3 that is not one, once each.
     const std::vector<SongWarning>& Warnings() const { return _Warnings; }
 

@@ -130,7 +130,7 @@ public:
         // In place the charts are placed for the song's files as they are, and so is a copy under
         // another name.
         for (const PlannedCopy& copy : plan.Copies)
-            if (const auto failure = _Copy(*source, writer, copy, _Task.Copy ? audio.TagFrameOf(copy.Entry) : std::nullopt))
+            if (const auto failure = _Copy(*source, writer, copy, _Task.Copy ? audio.SpliceOf(copy.Entry) : std::nullopt))
                 failed.emplace(copy.Name, "file " + copy.Name + " not copied: " + *failure);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
         _FailCharts(index, failed, charts, uses);
@@ -314,19 +314,19 @@ private:
     // Gives why a file could not be written (a name too long for the system, a file where its
     // folder must go, a full disk): the charts that play it fail. One that cannot be read fails
     // the song, as a damaged archive does.
-    // An MP3's tag frame is left out: every other byte is copied as it is.
+    // An MP3 holds a silent frame in place of its tag frame (or ahead of its first frame): every
+    // other byte is copied as it is.
     // A copy keeps its source's modification time, and one that has the source's time, the
-    // size it would be copied at (its source's, less a tag frame left out) and its bytes (by
-    // CRC: a date may say nothing, as the zip's "no date" does) is left as it is.
+    // size it would be copied at and its bytes (by CRC: a date may say nothing, as the zip's
+    // "no date" does) is left as it is.
     std::optional<std::string> _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy,
-                                     const std::optional<Audio::Mp3Start>& tagFrame)
+                                     const std::optional<Splice>& spliced)
     {
+        const Splice splice = spliced.value_or(Splice{});
         std::optional<FileSystem::Stamp> stamp = source.StampOf(copy.Entry);
-        if (stamp && tagFrame)
-            stamp->Size -= std::min(stamp->Size, tagFrame->TagFrameSize);
-        const std::uint64_t rangeStart = tagFrame ? tagFrame->TagFrameStart : 0;
-        const std::uint64_t rangeSize = tagFrame ? tagFrame->TagFrameSize : 0;
-        if (stamp && writer.Stamped(copy.Name, *stamp) && CopyHolds(source, copy.Entry, writer, copy.Name, rangeStart, rangeSize)) {
+        if (stamp)
+            stamp->Size = stamp->Size - std::min(stamp->Size, splice.Size) + splice.Bytes.size();
+        if (stamp && writer.Stamped(copy.Name, *stamp) && CopyHolds(source, copy.Entry, writer, copy.Name, splice)) {
             ++_Report.Unchanged;
             return std::nullopt;
         }
@@ -338,18 +338,16 @@ private:
         // where that stopped, and meets any failure of reading or writing as it always has.
         SongSource::Copied within;
         if (!failed)
-            within = source.CopyWithin(copy.Entry, *file, rangeStart, rangeSize, writer.Room(),
+            within = source.CopyWithin(copy.Entry, *file, splice, writer.Room(),
                                        [&](std::uint64_t bytes) { writer.Count(static_cast<std::size_t>(bytes)); });
-        ByteRange passed{0, within.Passed};
-        ByteRange left = within.Passed <= rangeStart ? ByteRange{rangeStart - within.Passed, rangeSize} : ByteRange{0, 0};
+        SplicedStream rest(splice, within);
         if (!failed && !within.Whole)
             source.Read(copy.Entry, [&](std::string_view whole) {
-                for (const std::string_view rest : passed.Outside(whole))
-                    for (const std::string_view chunk : left.Outside(rest)) {
-                        writer.Count(chunk.size());
-                        if (!failed && !chunk.empty())
-                            failed = FailureOf([&] { file->Write(chunk); });
-                    }
+                for (const std::string_view chunk : rest.Next(whole)) {
+                    writer.Count(chunk.size());
+                    if (!failed && !chunk.empty())
+                        failed = FailureOf([&] { file->Write(chunk); });
+                }
             });
         if (!failed)
             failed = FailureOf([&] { file->Commit(); });

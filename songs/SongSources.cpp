@@ -145,20 +145,28 @@ std::string FolderSource::ReadWhole(std::size_t entry)
     return std::move(*bytes);
 }
 
-SongSource::Copied FolderSource::CopyWithin(std::size_t entry, NewFile& file, std::uint64_t skipStart,
-                                            std::uint64_t skipSize, std::uint64_t room,
-                                            const std::function<void(std::uint64_t)>& count)
+SongSource::Copied FolderSource::CopyWithin(std::size_t entry, NewFile& file, const Splice& splice,
+                                            std::uint64_t room, const std::function<void(std::uint64_t)>& count)
 {
     // Pieces the size of the song's limit: a file of the source's size is two calls, the
     // second finding its end.
     constexpr std::uint64_t Piece = SongLimit;
     const std::string path = _Folder + "/" + _Entries.at(entry).Name;
     Copied copied;
-    // The bytes before the range left out, then those after it up to the file's end, however
-    // long the file has grown or shrunk since it was listed.
-    const std::uint64_t skipEnd = skipSize > 0 ? skipStart + skipSize : 0;
-    for (const auto& [from, to] : {std::pair(std::uint64_t{0}, skipSize > 0 ? skipStart : 0),
-                                   std::pair(skipEnd, UINT64_MAX)}) {
+    // The bytes before the splice, then those after it up to the file's end, however long the
+    // file has grown or shrunk since it was listed.
+    for (const auto& [from, to] : {std::pair(std::uint64_t{0}, splice.Start),
+                                   std::pair(splice.Start + splice.Size, UINT64_MAX)}) {
+        if (to == UINT64_MAX) {
+            // A write that fails (a full disk) is the caller's to meet, as it meets any.
+            if (!splice.Bytes.empty()) {
+                if (FailureOf([&] { file.Write(splice.Bytes); }))
+                    return copied;
+                count(splice.Bytes.size());
+                room -= std::min<std::uint64_t>(room, splice.Bytes.size());
+            }
+            copied.Inserted = true;
+        }
         copied.Passed = std::max(copied.Passed, from);
         while (copied.Passed < to) {
             const std::uint64_t piece = std::min(to - copied.Passed, std::min(room, Piece - 1) + 1);

@@ -28,6 +28,14 @@ constexpr std::uint64_t MapLimit = std::uint64_t{128} << 20;
 // The failure of a song past SongLimit, read or written.
 SongException SongTooLarge();
 
+// What a copy changes of its source: the Size bytes from Start replaced by Bytes (an MP3's tag
+// frame by a silent frame). None by default.
+struct Splice {
+    std::uint64_t Start = 0;
+    std::uint64_t Size = 0;
+    std::string Bytes;
+};
+
 // The files of one song and their bytes, from an archive or a folder.
 class SongSource {
 public:
@@ -45,15 +53,16 @@ public:
     // unless it reached the entry's end.
     struct Copied {
         std::uint64_t Passed = 0; // bytes of the entry appended or left out
+        bool Inserted = false;    // whether the splice's bytes are written
         bool Whole = false;
     };
-    // Copies the entry into file, all but the skipSize bytes from skipStart, as the file system
-    // copies within itself where it can (by default nowhere). count hears each piece once it is
-    // appended, and may raise; no piece takes more than one byte past room, as many bytes as
-    // count takes before it raises.
-    virtual Copied CopyWithin(std::size_t /*entry*/, NewFile& /*file*/, std::uint64_t /*skipStart*/,
-                              std::uint64_t /*skipSize*/, std::uint64_t /*room*/,
-                              const std::function<void(std::uint64_t)>& /*count*/)
+    // Copies the entry into file with the splice made, as the file system copies within itself
+    // where it can (by default nowhere): the bytes before the splice, then its own bytes by
+    // Write, then those after the range it replaces. count hears each piece once it is written,
+    // and may raise; no piece takes more than one byte past room, as many bytes as count takes
+    // before it raises.
+    virtual Copied CopyWithin(std::size_t /*entry*/, NewFile& /*file*/, const Splice& /*splice*/,
+                              std::uint64_t /*room*/, const std::function<void(std::uint64_t)>& /*count*/)
     {
         return {};
     }
@@ -107,8 +116,8 @@ public:
     void Read(std::size_t entry, const ChunkSink& sink) override;
     std::string ReadWhole(std::size_t entry) override;
     // By the file system's Append, which copies a file within the system where it can.
-    Copied CopyWithin(std::size_t entry, NewFile& file, std::uint64_t skipStart, std::uint64_t skipSize,
-                      std::uint64_t room, const std::function<void(std::uint64_t)>& count) override;
+    Copied CopyWithin(std::size_t entry, NewFile& file, const Splice& splice, std::uint64_t room,
+                      const std::function<void(std::uint64_t)>& count) override;
     std::optional<FileSystem::Stamp> StampOf(std::size_t entry) override;
     // Read once, the first time it is asked.
     std::optional<std::uint32_t> CrcOf(std::size_t entry) override;

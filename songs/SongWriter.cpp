@@ -102,53 +102,70 @@ void SongWriter::Count(std::size_t bytes)
     _Written += bytes;
 }
 
-std::array<std::string_view, 2> ByteRange::Outside(std::string_view chunk)
+std::array<std::string_view, 3> SplicedStream::Next(std::string_view chunk)
 {
     const std::uint64_t at = _Read;
     _Read += chunk.size();
-    if (_Start == _End || _Read <= _Start || at >= _End)
-        return {chunk, {}};
-    const auto before = static_cast<std::size_t>(_Start > at ? _Start - at : 0);
-    const auto after = static_cast<std::size_t>(std::min<std::uint64_t>(_End - at, chunk.size()));
-    return {chunk.substr(0, before), chunk.substr(after)};
+    // The chunk's bytes of the stream's [from, to), past those written already.
+    const auto part = [&](std::uint64_t from, std::uint64_t to) {
+        from = std::max({from, at, _From});
+        to = std::min(to, _Read);
+        return from < to ? chunk.substr(static_cast<std::size_t>(from - at), static_cast<std::size_t>(to - from))
+                         : std::string_view();
+    };
+    std::string_view inserted;
+    if (!_Inserted && _Read > _Splice.Start) {
+        inserted = _Splice.Bytes;
+        _Inserted = true;
+    }
+    return {part(0, _Splice.Start), inserted, part(_Splice.Start + _Splice.Size, UINT64_MAX)};
 }
 
 bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
-               std::uint64_t rangeStart, std::uint64_t rangeSize)
+               const Splice& splice)
 {
     const std::optional<std::uint32_t> expected = source.CrcOf(entry);
     if (!expected)
         return false;
+    const std::uint64_t rangeEnd = splice.Start + splice.Size;
     std::uint32_t range = 0;
     std::uint32_t before = 0;
     std::uint32_t after = 0;
     std::uint64_t afterSize = 0;
+    std::string inserted; // the copy's bytes where the splice's go
     // A file that cannot be read is written again, and fails then if it must.
     const bool read = !FailureOf([&] {
         std::uint64_t at = 0;
-        if (rangeSize > 0)
+        if (splice.Size > 0)
             source.ReadHead(entry, [&](std::string_view chunk) {
                 const std::uint64_t end = at + chunk.size();
-                if (end > rangeStart && at < rangeStart + rangeSize) {
-                    const auto from = static_cast<std::size_t>(rangeStart > at ? rangeStart - at : 0);
-                    const auto to = static_cast<std::size_t>(std::min<std::uint64_t>(rangeStart + rangeSize - at, chunk.size()));
+                if (end > splice.Start && at < rangeEnd) {
+                    const auto from = static_cast<std::size_t>(splice.Start > at ? splice.Start - at : 0);
+                    const auto to = static_cast<std::size_t>(std::min<std::uint64_t>(rangeEnd - at, chunk.size()));
                     range = CrcOver(range, chunk.substr(from, to - from));
                 }
                 at = end;
-                return at < rangeStart + rangeSize;
+                return at < rangeEnd;
             });
+        // The copy: before the splice, the splice's bytes, after them.
+        const std::uint64_t insertEnd = splice.Start + splice.Bytes.size();
         at = 0;
         writer.Read(name, [&](std::string_view chunk) {
-            const auto split = static_cast<std::size_t>(std::min<std::uint64_t>(rangeStart > at ? rangeStart - at : 0, chunk.size()));
+            const auto clip = [&](std::uint64_t to) {
+                return static_cast<std::size_t>(std::min<std::uint64_t>(to > at ? to - at : 0, chunk.size()));
+            };
+            const std::size_t split = clip(splice.Start);
+            const std::size_t middle = clip(insertEnd);
             before = CrcOver(before, chunk.substr(0, split));
-            after = CrcOver(after, chunk.substr(split));
-            afterSize += chunk.size() - split;
+            inserted += chunk.substr(split, middle - split);
+            after = CrcOver(after, chunk.substr(middle));
+            afterSize += chunk.size() - middle;
             at += chunk.size();
         });
     });
-    const auto combined = ::crc32_combine(::crc32_combine(before, range, static_cast<z_off_t>(rangeSize)), after,
+    const auto combined = ::crc32_combine(::crc32_combine(before, range, static_cast<z_off_t>(splice.Size)), after,
                                           static_cast<z_off_t>(afterSize));
-    return read && static_cast<std::uint32_t>(combined) == *expected;
+    return read && inserted == splice.Bytes && static_cast<std::uint32_t>(combined) == *expected;
 }
 
 } // namespace Tapscribe::Songs

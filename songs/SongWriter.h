@@ -54,24 +54,30 @@ private:
     bool _Kept = false;
 };
 
-// Passes a stream's bytes but those of one range, chunk by chunk.
-class ByteRange {
+// Passes a stream's bytes with a splice made, chunk by chunk, from where a copy within the file
+// system stopped.
+class SplicedStream {
 public:
-    ByteRange(std::uint64_t start, std::uint64_t size) : _Start(start), _End(start + size) {}
+    SplicedStream(const Splice& splice, const SongSource::Copied& done)
+        : _Splice(splice), _From(done.Passed), _Inserted(done.Inserted)
+    {
+    }
 
-    // The parts of the next chunk that lie outside the range: before it, and after it.
-    std::array<std::string_view, 2> Outside(std::string_view chunk);
+    // What to write of the next chunk, in order: its bytes before the splice, the splice's own
+    // bytes (once, with the chunk that reaches its start), its bytes after the range replaced.
+    std::array<std::string_view, 3> Next(std::string_view chunk);
 
 private:
-    std::uint64_t _Start;
-    std::uint64_t _End;
+    const Splice& _Splice;
+    std::uint64_t _From;
+    bool _Inserted;
     std::uint64_t _Read = 0;
 };
 
-// Whether the copy name, which left out a range of the source's entry (an MP3's tag frame), holds
-// the entry's bytes: the copy's CRC with the range's put back (zlib combines the CRCs of parts)
-// against the entry's. False where either cannot be told.
+// Whether the copy name, made of the source's entry with the splice, holds the entry's bytes:
+// the splice's own bytes where they go, and the CRC of the rest with the range replaced put back
+// (zlib combines the CRCs of parts) against the entry's. False where either cannot be told.
 bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
-               std::uint64_t rangeStart, std::uint64_t rangeSize);
+               const Splice& splice);
 
 } // namespace Tapscribe::Songs

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace AudioTest {
 
@@ -18,11 +19,16 @@ struct Mp3Shape {
     bool Protected = false;     // a CRC after each header
     bool Mono = false;
     int AudioFrames = 3;
+    bool Counts = false; // the tag counts the audio frames and bytes, as LAME's does
+    // Each audio frame's bit-rate index, in place of AudioFrames frames at 64 kb/s.
+    std::vector<std::uint8_t> Bitrates;
 };
 
 std::string MakeMp3(const Mp3Shape& shape = {});
 
-// The size of one of its frames.
+// The size of one of its frames: the tag frame, or any at 64 kb/s.
 std::size_t FrameSize(const Mp3Shape& shape);
+// The size of a frame of the shape's version and rate at a bit-rate index.
+std::size_t FrameSize(const Mp3Shape& shape, std::uint8_t bitrateIndex);
 
 } // namespace AudioTest

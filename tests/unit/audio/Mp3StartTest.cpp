@@ -73,18 +73,48 @@ TEST(Mp3StartTest, TheTagFrameAndWhatOsuDropsPastIt)
 }
 
 // What a player that decodes every frame hears late against osu!, as measured with the decoders
-// the players ship.
+// the players ship: a copy holds a silent frame in place of the tag frame (or ahead of the first
+// frame), of the first frame's samples; free format takes none.
 TEST(Mp3StartTest, LagsAgainstOsu)
 {
-    Mp3Start lame{0, 417, 44100, 1152, 1105};
-    EXPECT_NEAR(lame.LagAsIs(), 51.179, 0.001); // 2257 samples
-    EXPECT_NEAR(lame.LagWithoutTagFrame(), 25.057, 0.001);
-    Mp3Start unnamed{0, 417, 44100, 1152, 0};
-    EXPECT_NEAR(unnamed.LagAsIs(), 26.122, 0.001);
-    EXPECT_EQ(unnamed.LagWithoutTagFrame(), 0.0);
-    Mp3Start plain{0, 0, 48000, 1152, 0};
-    EXPECT_EQ(plain.LagAsIs(), 0.0);
-    EXPECT_EQ(plain.LagWithoutTagFrame(), 0.0);
+    Audio::Mp3Frame stated = *Audio::ReadMp3Frame(std::string("\xFF\xFB\x90\x40", 4));
+    const struct {
+        const char* Name;
+        Mp3Start Start;
+        double AsIs;
+        double AsCopied;
+    } cases[] = {
+        {"LAME", {0, 417, 44100, 1152, 1105, stated, 0, 0}, 51.179, 51.179}, // 2257 samples
+        {"a LAME extension without a name", {0, 417, 44100, 1152, 0, stated, 0, 0}, 26.122, 26.122},
+        {"no tag frame", {0, 0, 48000, 1152, 0, stated, 0, 0}, 0.0, 24.0},
+        {"MPEG-2, no tag frame", {0, 0, 22050, 576, 0, stated, 0, 0}, 0.0, 26.122},
+        {"free format", {0, 0, 48000, 1152, 0, {}, 0, 0}, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NEAR(c.Start.LagAsIs(), c.AsIs, 0.001);
+        EXPECT_NEAR(c.Start.LagAsCopied(), c.AsCopied, 0.001);
+    }
+}
+
+// LAME's tag counts the audio frames, and the bytes from its own frame to the last audio frame.
+TEST(Mp3StartTest, TheFramesAndBytesTheTagCounts)
+{
+    Mp3Shape shape;
+    shape.Tag = "Xing";
+    shape.Id3 = "TIT2";
+    shape.Counts = true;
+    shape.Bitrates = {14, 1, 9};
+    const std::string bytes = MakeMp3(shape);
+    const std::optional<Mp3Start> start = Probed(bytes, 4096);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->TagFrames, 3u);
+    EXPECT_EQ(start->TagBytes, bytes.size() - 14);
+    shape.Counts = false;
+    const std::optional<Mp3Start> uncounted = Probed(MakeMp3(shape), 4096);
+    ASSERT_TRUE(uncounted);
+    EXPECT_EQ(uncounted->TagFrames, 0u);
+    EXPECT_EQ(uncounted->TagBytes, 0u);
 }
 
 TEST(Mp3StartTest, WhatIsNoMp3)

@@ -99,24 +99,26 @@ private:
 
 #ifdef __linux__
 
-// The kernel copies the bytes around the range left out (an MP3's tag frame), wherever the
-// range lies against the file's end; an empty file is left to the song code, which reads it.
-TEST_F(SongFilesTest, TheKernelCopiesAFileWithoutItsRange)
+// The kernel copies the bytes around the range replaced (an MP3's tag frame), and the bytes put
+// in its place are written between, wherever the range lies against the file's end; an empty
+// file is left to the song code, which reads it.
+TEST_F(SongFilesTest, TheKernelCopiesAFileAroundItsSplice)
 {
     const struct {
         const char* Name;
         std::size_t Size;
-        std::uint64_t SkipStart;
-        std::uint64_t SkipSize;
+        Tapscribe::Songs::Splice Splice;
         bool Whole;
     } cases[] = {
-        {"no range", 300000, 0, 0, true},
-        {"a range within", 300000, 11, 417, true},
-        {"a range at the start", 300000, 0, 417, true},
-        {"a range to the end", 300000, 299000, 1000, true},
-        {"a range past the end", 300000, 299000, 5000, true},
-        {"a file that ends before the range", 50, 100, 100, true},
-        {"an empty file", 0, 0, 0, false},
+        {"no range", 300000, {0, 0, ""}, true},
+        {"a range within", 300000, {11, 417, "silent frame"}, true},
+        {"a range left out", 300000, {11, 417, ""}, true},
+        {"bytes put in at the start", 300000, {0, 0, "silent frame"}, true},
+        {"a range at the start", 300000, {0, 417, "silent frame"}, true},
+        {"a range to the end", 300000, {299000, 1000, "silent frame"}, true},
+        {"a range past the end", 300000, {299000, 5000, "silent frame"}, true},
+        {"a file that ends before the range", 50, {100, 100, "silent frame"}, true},
+        {"an empty file", 0, {0, 0, ""}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -127,13 +129,14 @@ TEST_F(SongFilesTest, TheKernelCopiesAFileWithoutItsRange)
         std::uint64_t counted = 0;
 
         const std::unique_ptr<NewFile> file = files.Create(Path("out/audio.mp3"), false, std::nullopt);
-        const auto copied = folder.CopyWithin(0, *file, c.SkipStart, c.SkipSize, Tapscribe::Songs::SongLimit,
+        const auto copied = folder.CopyWithin(0, *file, c.Splice, Tapscribe::Songs::SongLimit,
                                               [&](std::uint64_t bytes) { counted += bytes; });
         file->Commit();
 
         std::string expected = source;
-        if (c.SkipStart < expected.size())
-            expected.erase(static_cast<std::size_t>(c.SkipStart), static_cast<std::size_t>(c.SkipSize));
+        if (c.Splice.Start < expected.size())
+            expected.replace(static_cast<std::size_t>(c.Splice.Start), static_cast<std::size_t>(c.Splice.Size),
+                             c.Splice.Bytes);
         EXPECT_EQ(copied.Whole, c.Whole);
         EXPECT_EQ(Bytes("out/audio.mp3"), c.Whole ? expected : "");
         EXPECT_EQ(counted, c.Whole ? expected.size() : 0);
@@ -166,7 +169,7 @@ TEST_F(SongFilesTest, ACopyTakesTheFileAsItChangesDuringTheCopy)
                 Put("in/song/audio.mp3", c.After);
         });
 
-        EXPECT_TRUE(folder.CopyWithin(0, file, 0, 0, Tapscribe::Songs::SongLimit, [](std::uint64_t) {}).Whole);
+        EXPECT_TRUE(folder.CopyWithin(0, file, {}, Tapscribe::Songs::SongLimit, [](std::uint64_t) {}).Whole);
         file.Commit();
 
         EXPECT_EQ(Bytes("out/audio.mp3"), c.Copy);
@@ -183,7 +186,7 @@ TEST_F(SongFilesTest, TheSongsLimitStopsACopyWithinTheSystem)
     std::uint64_t counted = 0;
     {
         PieceFile file(files.Create(Path("out/audio.mp3"), false, std::nullopt), 300, [] {});
-        EXPECT_THROW(folder.CopyWithin(0, file, 0, 0, 400,
+        EXPECT_THROW(folder.CopyWithin(0, file, {}, 400,
                                        [&](std::uint64_t bytes) {
                                            counted += bytes;
                                            if (counted > 400)

@@ -291,4 +291,19 @@ const std::map<std::string, std::string>& SongMedia()
     return media;
 }
 
+std::string SilentFrame56()
+{
+    return std::string("\xFF\xFB\x40\x40", 4) + std::string(178, '\0');
+}
+
+std::string CopiedMp3(const std::string& mp3, std::size_t start, std::size_t replaced)
+{
+    return mp3.substr(0, start) + SilentFrame56() + mp3.substr(start + replaced);
+}
+
+std::string CopiedAudio()
+{
+    return CopiedMp3(SongMedia().at("Audio.MP3"), 0, 0);
+}
+
 } // namespace SongsTest

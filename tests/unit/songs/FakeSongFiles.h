@@ -137,6 +137,15 @@ std::string Beatmap(int mode = 3, int keys = 7, const std::string& title = "Song
 // the beatmap's, as osu! finds files in any case. Copied, they take the beatmap's names.
 const std::map<std::string, std::string>& SongMedia();
 
+// The silent frame a copy of an MP3 of AudioTest::MakeMp3's default frames holds: MPEG-1,
+// 44.1 kHz, joint stereo, at 56 kb/s, since those frames of 208 bytes average 63.7 kb/s.
+std::string SilentFrame56();
+// An MP3 of such frames as copied: the silent frame in place of the replaced bytes from start
+// (a tag frame; none where the file has none).
+std::string CopiedMp3(const std::string& mp3, std::size_t start, std::size_t replaced);
+// The song's audio, SongMedia's untagged Audio.MP3, as copied.
+std::string CopiedAudio();
+
 } // namespace SongsTest
 
 

@@ -60,9 +60,9 @@ private:
 };
 
 // However far the system's copy gets before it refuses (not at all, within the bytes before the
-// tag frame, at the frame, after it, to the end), the copy is the file without its tag frame:
-// the rest is read from where the system stopped.
-TEST(SongCopyTest, ACopyLeavesTheTagFrameOutWhereverTheSystemsCopyStops)
+// tag frame, at the frame, after it, to the end), the copy is the file with a silent frame in
+// place of its tag frame, written once: the rest is read from where the system stopped.
+TEST(SongCopyTest, ACopyHoldsASilentFrameForTheTagFrameWhereverTheSystemsCopyStops)
 {
     AudioTest::Mp3Shape lame;
     lame.Tag = "Info";
@@ -70,7 +70,7 @@ TEST(SongCopyTest, ACopyLeavesTheTagFrameOutWhereverTheSystemsCopyStops)
     const std::string tagged = AudioTest::MakeMp3(lame);
     const std::size_t frameStart = 14;
     const std::size_t frameEnd = frameStart + AudioTest::FrameSize(lame);
-    const std::string withoutTagFrame = tagged.substr(0, frameStart) + tagged.substr(frameEnd);
+    const std::string copied = SongsTest::CopiedMp3(tagged, frameStart, frameEnd - frameStart);
     const struct {
         const char* Name;
         std::size_t Piece;
@@ -99,7 +99,7 @@ TEST(SongCopyTest, ACopyLeavesTheTagFrameOutWhereverTheSystemsCopyStops)
 
         EXPECT_TRUE(report.Failures.empty());
         EXPECT_EQ(report.Copied, 1u);
-        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), withoutTagFrame);
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), copied);
         EXPECT_EQ(files.Modified("out/song/audio.mp3"), 1234);
     }
 }

@@ -123,7 +123,8 @@ TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
                 break;
             const std::string copy = c.Task.Output + "/" + name;
             EXPECT_FALSE(files.CreatedAsText(copy)) << copy;
-            EXPECT_EQ(files.Bytes(copy), SongsTest::SongMedia().at(source)) << copy;
+            EXPECT_EQ(files.Bytes(copy), source == "Audio.MP3" ? SongsTest::CopiedAudio() : SongsTest::SongMedia().at(source))
+                << copy;
         }
         // Each chart is its own beatmap's, not the other's.
         for (const auto& [chart, version, other] :
@@ -140,7 +141,7 @@ TEST(SongJobTest, FilesAreWrittenBeforeTheChartsThatPlayThem)
 }
 
 // A chart for players names an MP3 whose name Shift_JIS cannot write (노래.mp3) by an ASCII
-// name. Copied with the song, the copy leaves out the tag frame as every copy does; in place
+// name. Copied with the song, the copy holds a silent frame for the tag frame as every copy does; in place
 // it is the file as it is, as the chart beside it is placed for.
 TEST(SongJobTest, AFileNamedOtherwiseIsCopiedAsTheChartIsPlacedForIt)
 {
@@ -165,9 +166,8 @@ TEST(SongJobTest, AFileNamedOtherwiseIsCopiedAsTheChartIsPlacedForIt)
 
         EXPECT_TRUE(report.Failures.empty());
         EXPECT_NE(files.Bytes(output + "/Song.bms").value_or("").find(" " + copyName + "\n"), std::string::npos);
-        const std::size_t frame = AudioTest::FrameSize(tagged);
-        const std::string withoutTagFrame = mp3.substr(frame);
-        EXPECT_EQ(files.Bytes(output + "/" + copyName), copy ? withoutTagFrame : mp3);
+        const std::string copied = SongsTest::CopiedMp3(mp3, 0, AudioTest::FrameSize(tagged));
+        EXPECT_EQ(files.Bytes(output + "/" + copyName), copy ? copied : mp3);
     }
 }
 
@@ -217,10 +217,12 @@ std::string ChartFor(const std::string& beatmapText, double delay, const std::st
     return Tapscribe::MakeChart(beatmap, {}, ChartFormat::Bmson, nullptr, delay, preview).Text;
 }
 
-// A LAME MP3 is copied without its tag frame, and its charts are moved by what osu! drops past
-// that frame; in place the file stays and the charts are moved for it as beatoraja plays it. A
-// beatmap of format v4 plays 24 ms later still. A file named .mp3 that is none is copied as it
-// is, named in a warning, and moves nothing; it gives no preview, and the chart names none.
+// A LAME MP3 is copied with a silent frame in place of its tag frame, and its charts are moved
+// by that frame and what osu! drops past it, as they are in place, where the file stays and
+// beatoraja plays its tag frame. An MP3 without a tag frame takes a silent frame ahead of its
+// first, and its charts are moved by that frame alone. A beatmap of format v4 plays 24 ms later
+// still. A file named .mp3 that is none is copied as it is, named in a warning, and moves
+// nothing; it gives no preview, and the chart names none.
 TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
 {
     AudioTest::Mp3Shape lame;
@@ -228,9 +230,8 @@ TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
     lame.Id3 = "TIT2";
     const std::string tagged = AudioTest::MakeMp3(lame);
     const std::size_t frameStart = 14;
-    const std::string withoutTagFrame =
-        tagged.substr(0, frameStart) + tagged.substr(frameStart + AudioTest::FrameSize(lame));
-    const double withoutTag = 1105 * 1000.0 / 44100;
+    const std::string copied = SongsTest::CopiedMp3(tagged, frameStart, AudioTest::FrameSize(lame));
+    const double silentFrame = 1152 * 1000.0 / 44100;
     const double asIs = (1152 + 1105) * 1000.0 / 44100;
     std::string old = SongsTest::Beatmap(3, 7, "Old");
     old.replace(0, old.find('\n'), "osu file format v4");
@@ -244,11 +245,12 @@ TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
         const char* Preview;
         std::vector<SongWarning> Warnings;
     } cases[] = {
-        {"copied", tagged, SongsTest::Beatmap(), true, withoutTag, "preview.ogg", {}},
+        {"copied", tagged, SongsTest::Beatmap(), true, asIs, "preview.ogg", {}},
         {"in place", tagged, SongsTest::Beatmap(), false, asIs, "preview.ogg", {}},
-        {"copied, format v4", tagged, old, true, withoutTag + 24, "preview.ogg", {}},
-        {"no tag frame", SongsTest::SongMedia().at("Audio.MP3"), SongsTest::Beatmap(), true, 0, "preview.ogg", {}},
-        {"no tag frame, format v4", SongsTest::SongMedia().at("Audio.MP3"), old, true, 24, "preview.ogg", {}},
+        {"copied, format v4", tagged, old, true, asIs + 24, "preview.ogg", {}},
+        {"no tag frame", SongsTest::SongMedia().at("Audio.MP3"), SongsTest::Beatmap(), true, silentFrame, "preview.ogg", {}},
+        {"no tag frame, format v4", SongsTest::SongMedia().at("Audio.MP3"), old, true, silentFrame + 24, "preview.ogg", {}},
+        {"no tag frame, in place", SongsTest::SongMedia().at("Audio.MP3"), SongsTest::Beatmap(), false, 0, "preview.ogg", {}},
         {"not an MP3", "OggS", SongsTest::Beatmap(), true, 0, "",
          {{{}, "file Audio.MP3 is not an MP3: used as it is"}, {{}, "no preview of Audio.MP3: not an Ogg Vorbis file"}}},
     };
@@ -272,9 +274,10 @@ TEST(SongJobTest, ChartsSoundWhereOsuSoundsTheSong)
         EXPECT_EQ(files.Bytes(output + "/Song [A].bmson"), ChartFor(c.Beatmap, c.Delay, c.Preview));
         EXPECT_EQ(files.Bytes(output + "/preview.ogg").has_value(), *c.Preview != '\0');
         if (c.Copy)
-            EXPECT_EQ(files.Bytes("out/song/audio.mp3"), c.Audio == tagged ? withoutTagFrame : c.Audio);
+            EXPECT_EQ(files.Bytes("out/song/audio.mp3"),
+                      c.Audio == tagged ? copied : c.Audio == "OggS" ? c.Audio : SongsTest::CopiedAudio());
         else
-            EXPECT_EQ(files.Bytes("in/song/Audio.MP3"), tagged);
+            EXPECT_EQ(files.Bytes("in/song/Audio.MP3"), c.Audio);
     }
 }
 
@@ -334,7 +337,7 @@ TEST(SongJobTest, WhatCannotBeWrittenFailsTheChartsThatPlayIt)
         // Room for the copies alone.
         {"a full disk at the preview",
          {},
-         SongsTest::SongMedia().at("Audio.MP3").size() + SongsTest::SongMedia().at("SB/hit.wav").size() +
+         SongsTest::CopiedAudio().size() + SongsTest::SongMedia().at("SB/hit.wav").size() +
              SongsTest::SongMedia().at("bg.jpg").size(),
          {{a, "preview preview.ogg not written: disk full writing out/song/preview.ogg"},
           {b, "preview preview.ogg not written: disk full writing out/song/preview.ogg"}},
@@ -368,7 +371,7 @@ TEST(SongJobTest, WhatCannotBeWrittenFailsTheChartsThatPlayIt)
             expected.push_back("out/song/" + name);
         EXPECT_EQ(removed, expected);
         // The older copy replaced, complete, wherever the song ends; or not at all.
-        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), c.AudioCopied ? SongsTest::SongMedia().at("Audio.MP3") : "an older copy");
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), c.AudioCopied ? SongsTest::CopiedAudio() : "an older copy");
     }
 }
 
@@ -401,7 +404,8 @@ std::vector<TestSupport::ZipEntry> SongOfRuns(const std::set<std::string>& poked
     AudioTest::Mp3Shape tagged;
     tagged.Tag = "Info";
     std::vector<TestSupport::ZipEntry> song = SongFiles();
-    // Copied without its tag frame: a copy smaller than its source is still the same.
+    // Copied with a silent frame in place of its tag frame: a copy of another size than its source
+    // is still the same.
     for (auto& [name, bytes, deflated] : song) {
         if (name == "Audio.MP3")
             bytes = AudioTest::MakeMp3(tagged);
