@@ -56,6 +56,7 @@ std::optional<Mp3Frame> ReadMp3Frame(std::string_view bytes)
     frame.BitrateIndex = bitrate;
     frame.RateIndex = rate;
     frame.ChannelMode = Byte(bytes, 3) >> 6;
+    frame.Marks = Byte(bytes, 3) & 0x0F;
     frame.Protected = (b1 & 1) == 0;
     frame.Padded = ((b2 >> 1) & 1) != 0;
     return frame;
@@ -65,7 +66,7 @@ std::uint32_t HeaderBytes(const Mp3Frame& frame)
 {
     return 0xFFE00000u | std::uint32_t{frame.Version} << 19 | 1u << 17 | (frame.Protected ? 0u : 1u) << 16 |
            std::uint32_t{frame.BitrateIndex} << 12 | std::uint32_t{frame.RateIndex} << 10 |
-           (frame.Padded ? 1u : 0u) << 9 | std::uint32_t{frame.ChannelMode} << 6;
+           (frame.Padded ? 1u : 0u) << 9 | std::uint32_t{frame.ChannelMode} << 6 | (frame.Marks & 0x0Fu);
 }
 
 } // namespace Audio

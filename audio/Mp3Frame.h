@@ -14,6 +14,7 @@ struct Mp3Frame {
     std::uint8_t BitrateIndex = 0; // 0: free format, whose length no header gives
     std::uint8_t RateIndex = 0;    // 44.1, 48 or 32 kHz, halved for MPEG-2, quartered for 2.5
     std::uint8_t ChannelMode = 0;  // 0: stereo, 1: joint stereo, 2: two channels, 3: mono
+    std::uint8_t Marks = 0;        // the last four bits: copyright, original, emphasis
     bool Protected = false;        // a CRC follows the header
     bool Padded = false;
 

@@ -152,7 +152,7 @@ void Mp3Probe::_ReadFrame()
     start.TagFrameStart = _Offset;
     start.SampleRate = header->SampleRate();
     start.FrameSamples = header->Samples();
-    start.First = *header;
+    start.First = start.TagFrameSize > 0 ? *next : *header;
     _Result = start;
 }
 

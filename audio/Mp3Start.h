@@ -23,7 +23,7 @@ struct Mp3Start {
     std::uint32_t SampleRate = 0;
     std::uint32_t FrameSamples = 0;
     std::uint32_t GaplessSamples = 0; // what osu! drops past the tag frame: LAME's delay + 529
-    Mp3Frame First;                   // the header of the first frame, the tag frame's if any
+    Mp3Frame First;                   // the header of the first audio frame, past any tag frame
     // The audio frames and their bytes, the tag frame's included, as the tag counts them (LAME
     // writes both); 0 when it counts none.
     std::uint64_t TagFrames = 0;

@@ -24,6 +24,7 @@ std::string SilentFrame(const Mp3Frame& format, std::uint8_t bitrateIndex)
     frame.Version = format.Version;
     frame.RateIndex = format.RateIndex;
     frame.ChannelMode = format.ChannelMode;
+    frame.Marks = format.Marks;
     frame.BitrateIndex = bitrateIndex;
     std::string bytes(frame.Length(), '\0');
     const std::uint32_t header = HeaderBytes(frame);

@@ -21,7 +21,9 @@ namespace Audio {
 std::uint8_t SilentBitrateIndex(const Mp3Frame& format, std::uint64_t frames, std::uint64_t bytes);
 
 // A plain frame of format's version, rate and channel mode at the bit rate: no CRC, side
-// information and main data all zero, which decode to silence.
+// information and main data all zero, which decode to silence. It keeps the format's copyright,
+// original and emphasis bits too: ffmpeg (browsers) takes a first frame whose header differs
+// from the next one's in any of them for junk, and skips it.
 std::string SilentFrame(const Mp3Frame& format, std::uint8_t bitrateIndex);
 
 // Counts an MP3's audio frames and their bytes as the file streams through, from the first

@@ -2,9 +2,12 @@
 
   sync.py make ROOT                  ROOT/src/folders/SONG/ and ROOT/src/osz/SONG.osz
   sync.py measure ROOT CLASSPATH     reads ROOT/out/{folders,osz}/SONG/ and ROOT/inplace/SONG/
+  sync.py song OSZ OUT CLASSPATH     a real song's archive and its copy converted to OUT
 
 Every beatmap times its notes to the clicks as osu! sounds them; every decoder that a player
-ships must then sound each click at its chart note's time, within TOLERANCE_MS.
+ships must then sound each click at its chart note's time, within TOLERANCE_MS, and a player
+that guesses a copied MP3's length from its first frame must hold the song whole and at most
+one bit-rate step longer.
 """
 import hashlib
 import json
@@ -37,8 +40,9 @@ class Song:
     name: str
     rate: int
     channels: int
-    encoding: str  # cbr (Info tag), vbr (Xing tag), notag (lame -t), ogg, wav
+    encoding: str  # cbr (Info tag), vbr (Xing tag), notag (lame -t), vbrnotag (-V 2 -t), ogg, wav
     version: int = 14
+    start: str = ""  # loud: noise first, a dense first frame; quiet: noise after a silent start
 
     @property
     def audio(self):
@@ -46,12 +50,12 @@ class Song:
 
     @property
     def mp3(self):
-        return self.encoding in ("cbr", "vbr", "notag")
+        return self.encoding in ("cbr", "vbr", "notag", "vbrnotag")
 
     @property
     def osu_lag(self):
         """Samples by which osu! sounds the source late: gapless for a LAME tag, not without."""
-        return osu_lag(self.encoding)
+        return osu_lag("notag" if self.encoding == "vbrnotag" else self.encoding)
 
 
 SONGS = [
@@ -71,7 +75,19 @@ SONGS = [
     Song("wav-44k", 44100, 2, "wav"),
     Song("v4-ogg-44k", 44100, 2, "ogg", 4),
     Song("v4-cbr-44k", 44100, 2, "cbr", 4),
+    # VBR whose first frame is far from its average: denser (a player that guesses the length
+    # by it would cut the song) or thinner (it would hold minutes of silence).
+    Song("vbr-loud-44k", 44100, 2, "vbr", start="loud"),
+    Song("vbr-quiet-44k", 44100, 2, "vbr", start="quiet"),
+    Song("vbrnotag-loud-44k", 44100, 2, "vbrnotag", start="loud"),
+    Song("vbrnotag-quiet-44k", 44100, 1, "vbrnotag", start="quiet"),
+    Song("vbr-loud-22k", 22050, 2, "vbr", start="loud"),
+    Song("vbr-quiet-22k", 22050, 1, "vbr", start="quiet"),
+    Song("vbrnotag-loud-22k", 22050, 1, "vbrnotag", start="loud"),
+    Song("vbrnotag-quiet-22k", 22050, 2, "vbrnotag", start="quiet"),
 ]
+NOISE_LEVEL = 0.1  # far under a click's correlation peak
+NOISE_SPLIT_S = 0.6  # loud: noise before; quiet: noise after (the first click sounds at 1 s)
 
 # Where each run of the program wrote its charts. A run in place is for beatoraja alone, on the
 # file as osu! has it; a copied song is for browsers too.
@@ -84,6 +100,12 @@ OUTPUTS = [("folder", "out/folders"), ("osz", "out/osz"), ("in place", "inplace"
 def source_wav(song, path):
     """Clicks placed so that osu! sounds each at its CLICK_MS time."""
     samples = np.zeros(int(SONG_SECONDS * song.rate))
+    split = int(NOISE_SPLIT_S * song.rate)
+    noise = np.random.default_rng(7).normal(0, NOISE_LEVEL, len(samples))
+    if song.start == "loud":
+        samples[:split] = noise[:split]
+    elif song.start == "quiet":
+        samples[split:] = noise[split:]
     shape = chirp(song.rate, CLICK_LOW_HZ)
     for ms in CLICK_MS:
         start = ms * song.rate // 1000 - song.osu_lag
@@ -94,6 +116,8 @@ def source_wav(song, path):
 def encode(song, wav, out):
     if song.encoding == "wav":
         shutil.copyfile(wav, out)
+    elif song.encoding == "vbrnotag":
+        subprocess.run(["lame", "--quiet", "-V", "2", "-t", wav, out], check=True)
     else:
         encode_lossy(song.encoding, wav, out)
 
@@ -103,8 +127,14 @@ def check_encoding(song, path):
     if not song.mp3:
         return
     with open(path, "rb") as f:
-        rate, tag, name, delay = first_frame(f.read(4096))
-    expected_tag = {"cbr": "Info", "vbr": "Xing", "notag": None}[song.encoding]
+        data = f.read()
+    rate, tag, name, delay = first_frame(data[:4096])
+    if song.start:
+        frames = mp3_frames(data)[1 if tag else 0:]
+        first, average = frames[0][1], average_kbps(frames, rate)
+        dense = first > 1.3 * average if song.start == "loud" else first < average / 1.3
+        assert dense, f"{song.name}: a first frame of {first} kb/s against an average of {average:.0f}"
+    expected_tag = {"cbr": "Info", "vbr": "Xing", "notag": None, "vbrnotag": None}[song.encoding]
     assert rate == song.rate, f"{song.name}: lame wrote {rate} Hz"
     assert tag == expected_tag, f"{song.name}: tag frame {tag}, expected {expected_tag}"
     if tag:
@@ -141,6 +171,65 @@ def make(root):
         with zipfile.ZipFile(os.path.join(archives, song.name + ".osz"), "w") as z:
             for name in (song.audio, song.name + ".osu"):
                 z.write(os.path.join(folder, name), name)
+
+
+# MP3 frames, as a player that guesses a song's length reads them
+
+MPEG1_KBPS = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+MPEG2_KBPS = [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]
+
+
+def mp3_frames(data):
+    """(version, kb/s, bytes, samples) of each frame from the first, past any ID3v2 tag, up to
+    the first bytes that are none (an ID3v1 tag)."""
+    pos, frames = 0, []
+    if data[:3] == b"ID3":
+        pos = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
+    while pos + 4 <= len(data) and data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0:
+        version, index = (data[pos + 1] >> 3) & 3, data[pos + 2] >> 4
+        if index in (0, 15):
+            break
+        kbps = (MPEG1_KBPS if version == 3 else MPEG2_KBPS)[index]
+        rate = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}[version][(data[pos + 2] >> 2) & 3]
+        length = (144000 if version == 3 else 72000) * kbps // rate + ((data[pos + 2] >> 1) & 1)
+        frames.append((version, kbps, length, 1152 if version == 3 else 576))
+        pos += length
+    return frames
+
+
+def average_kbps(frames, rate):
+    return sum(f[2] for f in frames) * 8 * rate / (sum(f[3] for f in frames) * 1000)
+
+
+def guessed_length(path):
+    """The samples that FMOD (Lunatic Vibes, without FMOD_ACCURATETIME) gives an MP3 without a
+    Xing or Info frame: the file's size × 8 / the first frame's bit rate; and the next standard
+    bit rate above that one."""
+    with open(path, "rb") as f:
+        data = f.read()
+    rate, tag, _, _ = first_frame(data[:4096])
+    assert tag is None, f"{path}: a copy with a {tag} frame"
+    version, kbps = mp3_frames(data)[0][:2]
+    table = MPEG1_KBPS if version == 3 else MPEG2_KBPS
+    above = table[min(table.index(kbps) + 1, len(table) - 1)]
+    return len(data) * 8 * rate // (kbps * 1000), above / kbps
+
+
+def fmod_samples(path, pcm, channels, rate):
+    """What the guessing player holds of a decoding of every frame: cut or padded with silence
+    to its guessed length; and why the length is wrong, if it is: shorter than the decoding
+    (the song cut) or longer than it by more than one bit-rate step (silence held for nothing)."""
+    decoded = len(pcm) // channels
+    length, step = guessed_length(path)
+    held = np.zeros(length * channels, pcm.dtype)
+    held[:min(len(pcm), len(held))] = pcm[:len(held)]
+    # A frame's worth of slack: a constant rate's padding leaves the guess a byte short.
+    why = ""
+    if length < decoded - 1152:
+        why = f"cut: {length} samples of {decoded}"
+    elif length > decoded * step + 1152:
+        why = f"held long: {length} samples for {decoded}"
+    return held, why
 
 
 # Reading the charts
@@ -206,15 +295,22 @@ def ffmpeg_clicks(path, out):
         return click_times(mono(pcm, w.getnchannels()), w.getframerate())
 
 
-def jlayer_clicks(paths, raws, classpath):
-    """beatoraja's decoding of each file, in one JVM: the click times of each."""
+def jlayer_clicks(paths, raws, classpath, guessed):
+    """beatoraja's decoding of each file, in one JVM: the click times of each, and why its
+    length is wrong. Where guessed says, as Lunatic Vibes holds it: every frame decoded alike
+    (the copy has no tag frame to drop), at the length it guesses."""
     if not paths:
         return []
     args = [a for pair in zip(paths, raws) for a in pair]
     lines = subprocess.run(["java", "-cp", classpath, "JLayerDecode", *args],
                            check=True, capture_output=True, text=True).stdout.split()
-    return [click_times(mono(np.fromfile(raw, "<i2"), int(lines[2 * i + 1])), int(lines[2 * i]))
-            for i, raw in enumerate(raws)]
+    results = []
+    for i, (path, raw) in enumerate(zip(paths, raws)):
+        rate, channels, pcm, why = int(lines[2 * i]), int(lines[2 * i + 1]), np.fromfile(raw, "<i2"), ""
+        if guessed[i]:
+            pcm, why = fmod_samples(path, pcm, channels, rate)
+        results.append((click_times(mono(pcm, channels), rate), why))
+    return results
 
 
 def click_times(samples, rate):
@@ -234,26 +330,27 @@ def click_times(samples, rate):
 
 
 def decoding(decoder):
-    """What decodes as the player does: JLayer for beatoraja; plain ffmpeg for osu! (gapless
-    as it is for a LAME MP3, 1105 samples late without the tag, as is every player), browsers,
-    and every player's Ogg and WAV."""
-    return "jlayer" if decoder == "beatoraja" else "ffmpeg"
+    """What decodes as the player does: JLayer for beatoraja; JLayer at FMOD's guessed length
+    for Lunatic Vibes; plain ffmpeg for osu! (gapless as it is for a LAME MP3, 1105 samples late
+    without the tag, as is every player), browsers, and every player's Ogg and WAV."""
+    return {"beatoraja": "jlayer", "Lunatic Vibes": "fmod"}.get(decoder, "ffmpeg")
 
 
 def decode_all(files, classpath, scratch):
-    """{(decoding, path): click times}; each distinct file decoded once each way, copies
-    being common, and ffmpeg beside the JVM."""
+    """{(decoding, path): (click times, why the length is wrong)}; each distinct file decoded
+    once each way, copies being common, and ffmpeg beside the JVM."""
     contents = {}
     for decoder, path in files:
         with open(path, "rb") as f:
             contents.setdefault((decoder, hashlib.sha1(f.read()).hexdigest()), []).append(path)
-    jlayer = [key for key in contents if key[0] == "jlayer"]
+    jlayer = [key for key in contents if key[0] in ("jlayer", "fmod")]
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         jobs = {key: pool.submit(ffmpeg_clicks, contents[key][0], os.path.join(scratch, key[1] + ".wav"))
                 for key in contents if key[0] == "ffmpeg"}
-        raws = [os.path.join(scratch, key[1] + ".raw") for key in jlayer]
-        results = dict(zip(jlayer, jlayer_clicks([contents[key][0] for key in jlayer], raws, classpath)))
-        results.update({key: job.result() for key, job in jobs.items()})
+        raws = [os.path.join(scratch, key[0] + key[1] + ".raw") for key in jlayer]
+        results = dict(zip(jlayer, jlayer_clicks([contents[key][0] for key in jlayer], raws, classpath,
+                                                 [key[0] == "fmod" for key in jlayer])))
+        results.update({key: (job.result(), "") for key, job in jobs.items()})
     return {(key[0], path): results[key] for key in contents for path in contents[key]}
 
 
@@ -285,12 +382,12 @@ def measure(root, classpath):
             elif label == "in place":
                 decoders = ["beatoraja"]
             else:
-                decoders = ["beatoraja", "browser"]
+                decoders = ["beatoraja", "browser", "Lunatic Vibes"]
             rows += [(song, label, d, os.path.join(base, song.audio), notes) for d in decoders]
 
     heard = decode_all({(decoding(d), path) for _, _, d, path, notes in rows
                         if os.path.exists(path) and not isinstance(notes, str)}, classpath, scratch)
-    print(f"{'song':<14} {'input':<9} {'decoder':<10} {'notes':>5} {'worst ms':>9}  result")
+    print(f"{'song':<18} {'input':<9} {'decoder':<13} {'notes':>5} {'worst ms':>9}  result")
     passed = failed = 0
     for song, label, decoder, path, notes in rows:
         if isinstance(notes, str):
@@ -298,12 +395,13 @@ def measure(root, classpath):
         elif not os.path.exists(path):
             worst, why = None, f"no audio file {path}"
         else:
-            worst, why = worst_error(heard[decoding(decoder), path], notes)
+            clicks, why = heard[decoding(decoder), path]
+            worst, why = (None, why) if why else worst_error(clicks, notes)
         ok = worst is not None and abs(worst) <= TOLERANCE_MS
         passed, failed = passed + ok, failed + (not ok)
         count = len(notes) if not isinstance(notes, str) else "-"
         figure = f"{worst:+9.2f}".replace("-0.00", "+0.00") if worst is not None else f"{'-':>9}"
-        print(f"{song.name:<14} {label:<9} {decoder:<10} {count:>5} {figure}  {'ok' if ok else 'FAIL'} {why}".rstrip())
+        print(f"{song.name:<18} {label:<9} {decoder:<13} {count:>5} {figure}  {'ok' if ok else 'FAIL'} {why}".rstrip())
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0
 

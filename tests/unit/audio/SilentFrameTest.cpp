@@ -36,16 +36,22 @@ std::vector<float> Decoded(const std::string& mp3)
     return all;
 }
 
-// "FF FB 90 40": MPEG-1, no CRC, 128 kb/s, 44.1 kHz, unpadded, joint stereo; the rest zero. A
-// format's CRC, padding, mode extension and emphasis are not the silent frame's.
+// "FF FB 90 64" (LAME's usual header, padded or not, with CRC or without) gives "FF FB 90 44":
+// MPEG-1, no CRC, 128 kb/s, 44.1 kHz, unpadded, joint stereo with no mode extension, original;
+// the rest zero. ffmpeg skips a first frame whose copyright, original or emphasis bits differ
+// from the next frame's.
 TEST(SilentFrameTest, HeaderOfTheFilesVersionRateAndChannelsAndZerosAfter)
 {
-    Mp3Frame format = Format(3, 0, 1);
-    format.Protected = true;
-    format.Padded = true;
+    for (const char* header : {"\xFF\xFB\x90\x64", "\xFF\xFA\x92\x64"}) {
+        const std::string frame = Audio::SilentFrame(*Audio::ReadMp3Frame(std::string(header, 4)), 9);
+        ASSERT_EQ(frame.size(), 417u);
+        EXPECT_EQ(frame.substr(0, 4), std::string("\xFF\xFB\x90\x44", 4));
+        EXPECT_TRUE(std::all_of(frame.begin() + 4, frame.end(), [](char c) { return c == '\0'; }));
+    }
+    Mp3Frame format = Format(3, 0, 2);
+    format.Marks = 0x0B; // copyright, a copy, emphasis CCITT J.17
     const std::string frame = Audio::SilentFrame(format, 9);
-    ASSERT_EQ(frame.size(), 417u);
-    EXPECT_EQ(frame.substr(0, 4), std::string("\xFF\xFB\x90\x40", 4));
+    EXPECT_EQ(frame.substr(0, 4), std::string("\xFF\xFB\x90\x8B", 4));
     EXPECT_TRUE(std::all_of(frame.begin() + 4, frame.end(), [](char c) { return c == '\0'; }));
 
     const struct {
