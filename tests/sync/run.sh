@@ -5,12 +5,17 @@
 # copied song is then decoded as beatoraja (JLayer) and a browser (ffmpeg) decode it, each song
 # converted in place as beatoraja decodes the file left there, and every click must sound within
 # 1 ms of its chart note. The source songs decoded as osu! does check the maps themselves.
+# Copies are also decoded as Lunatic Vibes holds them, at the length FMOD guesses from the first
+# frame's bit rate: whole, and at most one bit-rate step longer. The shared triangles song, read
+# where it lies, is converted too and each player's decoding of its copy laid against osu!'s of
+# the original: the lag found must be the one its chart makes up for (TAPSCRIBE_TRIANGLES: the
+# archive, if it lies elsewhere).
 #
 #   run.sh <tapscribe>
 # Exits 0 when every note is in time, 1 otherwise, 77 (skipped) when a tool cannot be installed.
 set -u
 if [ $# -ne 1 ]; then
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 program=$(realpath "$1")
@@ -46,3 +51,12 @@ convert src/osz out/osz
 cp -r src/folders inplace
 convert inplace
 "$python" "$here/sync.py" measure "$scratch" "$jar:$scratch/java"
+status=$?
+triangles=${TAPSCRIBE_TRIANGLES:-"$here/../../../shared/corpus/songs/cYsmix - triangles.osz"}
+if [ -f "$triangles" ]; then
+  convert "$triangles" out/triangles
+  "$python" "$here/sync.py" song "$triangles" out/triangles "$jar:$scratch/java" || status=1
+else
+  echo "triangles: $triangles not found, not checked"
+fi
+exit $status

@@ -406,8 +406,76 @@ def measure(root, classpath):
     return 1 if failed else 0
 
 
+# A real song: no clicks to find, so each player's decoding of the copy is laid against osu!'s of
+# the original, and the lag found must be the one its chart makes up for.
+
+
+def pcm_of(path, out, args=()):
+    """(mono samples, rate) of ffmpeg's decoding."""
+    subprocess.run(["ffmpeg", "-v", "error", "-y", *args, "-i", path, "-c:a", "pcm_s16le", out], check=True)
+    with wave.open(out) as w:
+        return mono(np.frombuffer(w.readframes(w.getnframes()), "<i2"), w.getnchannels()), w.getframerate()
+
+
+def lag_against(reference, heard, rate):
+    """How many ms later heard sounds a stretch of reference (20 s from 10 s in), by the peak of
+    their cross-correlation."""
+    start, size, reach = 10 * rate, 20 * rate, rate // 2
+    piece = reference[start:start + size]
+    window = heard[start - reach:start + size + reach]
+    n = 1 << int(np.ceil(np.log2(len(window) + len(piece))))
+    correlation = np.fft.irfft(np.fft.rfft(window, n) * np.conj(np.fft.rfft(piece, n)), n)[:2 * reach]
+    return (int(np.argmax(correlation)) - reach) * 1000 / rate
+
+
+def song(osz, out, classpath):
+    scratch = os.path.join(out, "decode")
+    os.makedirs(scratch, exist_ok=True)
+    with zipfile.ZipFile(osz) as z:
+        maps = {name: z.read(name).decode("utf-8-sig") for name in z.namelist() if name.endswith(".osu")}
+        z.extract("audio.mp3", scratch)
+    folder = os.path.join(out, os.path.splitext(os.path.basename(osz))[0])
+    copy = os.path.join(folder, "audio.mp3")
+    osu, rate = pcm_of(os.path.join(scratch, "audio.mp3"), os.path.join(scratch, "osu.wav"))
+    raw = os.path.join(scratch, "copy.raw")
+    lines = subprocess.run(["java", "-cp", classpath, "JLayerDecode", copy, raw],
+                           check=True, capture_output=True, text=True).stdout.split()
+    channels = int(lines[1])
+    jlayer = np.fromfile(raw, "<i2")
+    held, why = fmod_samples(copy, jlayer, channels, rate)
+    heard = {"beatoraja": mono(jlayer, channels), "Lunatic Vibes": mono(held, channels),
+             "browser": pcm_of(copy, os.path.join(scratch, "browser.wav"))[0]}
+    failed = 0
+    for name, text in sorted(maps.items()):
+        bmson = os.path.join(folder, os.path.splitext(name)[0] + ".bmson")
+        if not os.path.exists(bmson):
+            continue  # another mode
+        version = int(text.split("\n", 1)[0].split("v")[-1])
+        notes = chart_times(bmson, "audio.mp3")
+        objects = text.replace("\r\n", "\n").split("\n")
+        times = sorted(int(line.split(",")[2]) + (V4_LATE_MS if version <= 4 else 0)
+                       for line in objects[objects.index("[HitObjects]") + 1:] if line.count(",") >= 4)
+        made_up = [n - t for n, t in zip(notes, times)]
+        chart_lag = float(np.median(made_up))
+        if len(notes) != len(times) or max(abs(m - chart_lag) for m in made_up) > TOLERANCE_MS:
+            print(f"FAIL {name}: the chart's notes are not the beatmap's moved alike")
+            failed += 1
+        for decoder, pcm in heard.items():
+            lag = lag_against(osu, pcm, rate)
+            problem = why if decoder == "Lunatic Vibes" else ""
+            ok = abs(lag - chart_lag) <= TOLERANCE_MS and not problem
+            failed += not ok
+            print(f"{name[:40]:<40} {decoder:<13} heard {lag:+7.2f} ms, chart {chart_lag:+7.2f} ms  "
+                  f"{'ok' if ok else 'FAIL'} {problem}".rstrip())
+    length, _ = guessed_length(copy)
+    print(f"Lunatic Vibes holds {length / rate:.2f} s of a decoding of {len(jlayer) // channels / rate:.2f} s")
+    return 1 if failed else 0
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
+    elif sys.argv[1] == "song":
+        sys.exit(song(sys.argv[2], sys.argv[3], sys.argv[4]))
     else:
         sys.exit(measure(sys.argv[2], sys.argv[3]))
