@@ -15,7 +15,7 @@
 # Exits 0 when every note is in time, 1 otherwise, 77 (skipped) when a tool cannot be installed.
 set -u
 if [ $# -ne 1 ]; then
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 program=$(realpath "$1")
