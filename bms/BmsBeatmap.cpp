@@ -49,7 +49,7 @@ std::size_t EstimateLength(const BmsBeatmap& chart)
         length += LineKeyOverhead + name.size();
     for (const auto& [id, name] : chart.Bmps)
         length += LineKeyOverhead + name.size();
-    length += chart.Bpms.size() * (LineKeyOverhead + MaxGeneralLength);
+    length += (chart.Bpms.size() + chart.Scrolls.size()) * (LineKeyOverhead + 3 + MaxGeneralLength);
     for (const auto& unit : chart.DataUnits)
         if (unit)
             length += LineKeyOverhead + PayloadLength(*unit);
@@ -127,6 +127,13 @@ void AppendDefinitionField(std::string& text, const BmsBeatmap& chart)
         AppendReferenceIdText(text, id);
         text += ' ';
         AppendGeneral(text, tempo, DataSignificantDigits);
+        text += '\n';
+    }
+    for (const auto& [id, speed] : chart.Scrolls) {
+        text += "#SCROLL";
+        AppendReferenceIdText(text, id);
+        text += ' ';
+        AppendGeneral(text, speed, DataSignificantDigits);
         text += '\n';
     }
 }

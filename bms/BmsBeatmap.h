@@ -41,6 +41,8 @@ public:
     std::map<BmsReferenceId, std::string> Wavs;
     std::map<BmsReferenceId, std::string> Bmps;
     std::map<BmsReferenceId, double> Bpms;
+    // "#SCROLL01 0.5": scroll speeds the scroll channel names; no lines when empty.
+    std::map<BmsReferenceId, double> Scrolls;
     std::vector<std::shared_ptr<BmsDataUnit>> DataUnits;
 };
 

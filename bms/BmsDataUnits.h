@@ -8,6 +8,11 @@
 
 namespace Bms {
 
+// Channels are held as the decimal value of their two-digit names ("11" is 11). SC, the
+// scroll speed beatoraja reads (from #SCROLLxx definitions), has no decimal name: it is held
+// as this value and written as "SC".
+inline constexpr std::uint8_t ScrollChannel = 254;
+
 // One main-data line: the contents of one channel within one measure.
 class BmsDataUnit {
 public:

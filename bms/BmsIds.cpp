@@ -109,6 +109,10 @@ void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel
         return;
     }
     AppendSectionIdText(text, section);
+    if (channel == ScrollChannel) {
+        text += "SC";
+        return;
+    }
     if (channel > 99) {
         Text::AppendInteger(text, channel);
         return;

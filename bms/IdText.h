@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bms/BmsDataUnits.h"
 #include "bms/BmsIds.h"
 
 #include <array>
@@ -86,19 +87,24 @@ void AppendSectionIdText(std::string& text, BmsSectionId id);
 // 99) written at out; false, writing nothing, for any other key.
 inline bool WriteUsualLineKey(char* out, BmsSectionId section, std::uint8_t channel)
 {
-    if (section.Value > BmsSectionId::MaxValue || channel > 99)
+    if (section.Value > BmsSectionId::MaxValue || (channel > 99 && channel != ScrollChannel))
         return false;
     out[0] = static_cast<char>('0' + section.Value / 100);
     out[1] = static_cast<char>('0' + section.Value / 10 % 10);
     out[2] = static_cast<char>('0' + section.Value % 10);
+    if (channel == ScrollChannel) {
+        out[3] = 'S';
+        out[4] = 'C';
+        return true;
+    }
     out[3] = static_cast<char>('0' + channel / 10);
     out[4] = static_cast<char>('0' + channel % 10);
     return true;
 }
 
-// Measure and channel of a main-data line, "01216" for channel 16 in measure 12. Channels
-// above 99 have no two-digit name; they keep all their digits rather than turning the tens
-// digit into a letter.
+// Measure and channel of a main-data line, "01216" for channel 16 in measure 12, "012SC" for
+// the scroll channel. Other channels above 99 have no two-digit name; they keep all their
+// digits rather than turning the tens digit into a letter.
 void AppendLineKey(std::string& text, BmsSectionId section, std::uint8_t channel);
 
 } // namespace Bms::_Detail

@@ -115,6 +115,7 @@ TscConverterSettings MakeSettings(const ConversionOptions& options, std::uint8_t
     ChooseSwitches(options, settings);
     ChooseFixedTempo(options, settings);
     ChooseOffset(options, settings);
+    settings.PlayerTiming = options.ForPlayers && format == ChartFormat::Bms;
     return settings;
 }
 

@@ -35,7 +35,8 @@ void SortByTime(std::vector<Note>& notes);
 // so it costs address space, not memory, and no pass over the objects is needed to count them.
 inline std::size_t MostNotes(const Osu::OsuBeatmap& beatmap)
 {
-    return beatmap.TimingPoints.size() + beatmap.Events.size() + 1 + 2 * beatmap.HitObjects.size();
+    // A timing point may give a tempo change and a scroll speed.
+    return 2 * beatmap.TimingPoints.size() + beatmap.Events.size() + 1 + 2 * beatmap.HitObjects.size();
 }
 
 template <class Ids>
@@ -48,6 +49,13 @@ TscException NotesError(const char* reason)
 // AudioLeadIn is silence the game plays before that. A player that sounds the song later
 // has it start earlier, to the millisecond (a .bmson chart places it exactly). The song comes
 // from no list: it is marked as an event at no place (Index = the largest 64-bit number).
+// The song's note, as AppendSongNote marks it.
+inline bool IsSongNote(const Note& note)
+{
+    return note.Channel == BgmChannel && note.Origin == NoteOrigin::Event &&
+           note.Index == std::numeric_limits<std::uint64_t>::max();
+}
+
 template <class Ids>
 void AppendSongNote(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, Ids& ids,
                     std::vector<Note>& notes)

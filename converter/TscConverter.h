@@ -68,14 +68,16 @@ private:
     std::vector<_Note> _GenerateNotes(const Osu::OsuBeatmap& beatmap, const std::vector<double>& bpms,
                                       const std::vector<std::string>& wavs,
                                       const std::vector<std::string>& bmps) const;
-    void _ConvertTimeToPosition(const Osu::OsuBeatmap& beatmap, std::vector<_Note>& notes,
-                                const std::vector<double>& bpms) const;
+    // Returns the length of a lead-in measure 0 (0 for none), for _GenerateBmsBeatmap.
+    double _ConvertTimeToPosition(const Osu::OsuBeatmap& beatmap, std::vector<_Note>& notes,
+                                  const std::vector<double>& bpms) const;
     Bms::BmsBeatmap _GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
                                         const std::vector<double>& bpms, const std::vector<std::string>& wavs,
-                                        const std::vector<std::string>& bmps) const;
-    // meter: the beats of the measure; other than 4 it gets a length line.
+                                        const std::vector<std::string>& bmps, double leadIn = 0.0) const;
+    // length: the measure's length in four beats (a meter of 3 is 0.75); other than 1 it gets
+    // a length line.
     void _FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, const _ChannelGrids& channelGrids,
-                       const _BgmGrid& bgmGrid, std::uint16_t meter = 4) const;
+                       const _BgmGrid& bgmGrid, double length = 1.0) const;
 
     std::vector<_Detail::TimingSection> _GenerateTimingSections(const Osu::OsuBeatmap& beatmap) const;
     std::vector<_Note> _GenerateBmsonNotes(const Osu::OsuBeatmap& beatmap) const;

@@ -14,6 +14,12 @@ struct TscConverterSettings {
     double Offset = 0.0;            // shift of every note, in grid slots
     bool UseTimingPoints = true;
     bool UseInheritedTimingPoints = true;
+    // A .bms timed as players play it (one for players). Slider velocity is the lanes' scroll
+    // speed, not tempo: a tempo of a tenth makes a grid slot ten times as long, so a note near
+    // the change would move by tens of ms (only beatoraja reads the speed; others drop it).
+    // The measures keep the beat of the first timing point, and the song starts at its exact
+    // lag (SongDelay), in a first measure as long as the time up to that beat.
+    bool PlayerTiming = false;
     bool UseEventSounds = true;
     bool UseKeySounds = true;
     bool UseBga = true;

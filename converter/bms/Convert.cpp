@@ -13,9 +13,9 @@ Bms::BmsBeatmap TscConverter::Convert(const Osu::OsuBeatmap& beatmap) const
     _Announce("Generating notes...");
     std::vector<_Note> notes = _GenerateNotes(beatmap, bpms, wavs, bmps);
     _Announce("Converting time to position...");
-    _ConvertTimeToPosition(beatmap, notes, bpms);
+    const double leadIn = _ConvertTimeToPosition(beatmap, notes, bpms);
     _Announce("Generating BMS beatmap...");
-    return _GenerateBmsBeatmap(beatmap, notes, bpms, wavs, bmps);
+    return _GenerateBmsBeatmap(beatmap, notes, bpms, wavs, bmps, leadIn);
 }
 
 } // namespace Tapscribe

@@ -1,8 +1,11 @@
 #include "converter/Channels.h"
+#include "converter/NoteList.h"
 #include "converter/bms/ChartGrid.h"
 #include "converter/bms/Tempos.h"
 #include "converter/TscConverter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -23,9 +26,9 @@ struct Segment {
     double Rate;
 };
 
-// Both times are whole numbers far below 2^53, so the difference is exact: two 32-bit times
-// can lie more than 2^31 ms apart, which 32-bit arithmetic would overflow.
-double PositionAt(const Segment& segment, std::int32_t time)
+// In double: two 32-bit times can lie more than 2^31 ms apart, which 32-bit arithmetic would
+// overflow, and a song's start is a fraction of a millisecond.
+double PositionAt(const Segment& segment, double time)
 {
     const double elapsed = static_cast<double>(time) - segment.StartTime;
     return elapsed / MillisecondsPerMinute * segment.Rate + segment.StartPosition;
@@ -47,15 +50,16 @@ Segment OpeningSegment(const Osu::OsuBeatmap& beatmap, const TscConverterSetting
 // place instead would add the rounding of every change to all later notes.
 class TempoWalk {
 public:
-    TempoWalk(const Segment& opening, const TscConverterSettings& settings)
-        : _Segment(opening), _GridSize(settings.MaxGridSize), _Shift(opening.StartPosition)
+    // shift: every position's offset, Offset grid slots.
+    TempoWalk(const Segment& opening, const TscConverterSettings& settings, double shift)
+        : _Segment(opening), _GridSize(settings.MaxGridSize), _Shift(shift)
     {
     }
 
     // The note's position; a tempo change also starts the next segment. Nothing lies before the
     // slot of the last change: a note between the change and the moment the player reaches the
     // change's slot goes into that slot.
-    double Place(std::int32_t time, std::optional<double> rateAfter)
+    double Place(double time, std::optional<double> rateAfter)
     {
         const double exact = Tapscribe::PositionAt(_Segment, time);
         const double position = exact < _FloorPosition ? _FloorPosition : exact;
@@ -65,9 +69,9 @@ public:
     }
 
 private:
-    void _ChangeTempo(std::int32_t time, double position, bool atItsTime, double rate)
+    void _ChangeTempo(double time, double position, bool atItsTime, double rate)
     {
-        Segment next{static_cast<double>(time), position, rate};
+        Segment next{time, position, rate};
         if (const auto tick = _Detail::TickInChart(position, _GridSize)) {
             const _Detail::Tick changeTick = _Floor.Raise(*tick);
             _Floor.MoveTo(changeTick);
@@ -96,23 +100,110 @@ double RateAfter(const TscConverter::_Note& change, const Osu::OsuBeatmap& beatm
     return bpm / meter;
 }
 
+// Where a chart for players starts. Its measures keep the beat of the first timing point, so
+// that the notes on that beat lie on slot lines, and the song starts at its exact lag: when
+// the song comes first, measure 0 is a lead-in from the song's start to the first measure
+// line on that beat, and lasts exactly that long.
+struct PlayerStart {
+    double Origin;      // the beatmap time of slot 0 of the first measure on the beat
+    double SongTime;    // the song's exact start
+    double LeadIn = 0;  // ms of measure 0 before Origin; 0 for none
+};
+
+class StartForPlayers {
+public:
+    StartForPlayers(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings,
+                    const std::vector<double>& bpms)
+        : _Beatmap(beatmap), _Settings(settings), _Bpms(bpms), _Opening(_Detail::OpeningTempo(beatmap, settings))
+    {
+    }
+
+    // A tempo change that keeps the opening tempo changes nothing for a player, wherever it
+    // lies: the first timing point itself may come before the song.
+    bool KeepsTempo(const TscConverter::_Note& note) const
+    {
+        return note.Channel == BpmChannel &&
+               RateAfter(note, _Beatmap, _Bpms) == _Opening.Bpm / static_cast<double>(_Opening.Meter);
+    }
+
+    std::optional<PlayerStart> Of(const std::vector<TscConverter::_Note>& notes) const
+    {
+        const auto first = std::find_if(notes.begin(), notes.end(), [this](const auto& note) {
+            return !_Detail::IsSongNote(note) && !KeepsTempo(note);
+        });
+        if (first == notes.end())
+            return std::nullopt;
+        const double songTime = -_Settings.SongDelay;
+        const double beat = _Settings.UseTimingPoints ? _Beatmap.TimingPoints.at(0).Offset : first->Time;
+        const double measure = _Opening.Meter * MillisecondsPerMinute / _Opening.Bpm;
+        const double start = std::min<double>(songTime, first->Time);
+        const double measures = std::floor((beat - start) / measure);
+        if (!(measure > 0.0) || !std::isfinite(measure) || !std::isfinite(measures))
+            return std::nullopt;
+        // The first line on the beat at or after the chart's first moment, less than a measure on.
+        PlayerStart chart{beat - measures * measure, songTime};
+        if (!(chart.Origin > start))
+            return chart;
+        // A lead-in measure plays at the opening tempo throughout.
+        const bool tempoInLeadIn = std::any_of(first, notes.end(), [&](const auto& note) {
+            return note.Time < chart.Origin && note.Channel == BpmChannel && !KeepsTempo(note);
+        });
+        if (songTime < first->Time && !tempoInLeadIn)
+            chart.LeadIn = chart.Origin - songTime;
+        else
+            chart.Origin -= measure; // no lead-in: the chart starts on the beat, before every note
+        return chart;
+    }
+
+private:
+    const Osu::OsuBeatmap& _Beatmap;
+    const TscConverterSettings& _Settings;
+    const std::vector<double>& _Bpms;
+    _Detail::Tempo _Opening;
+};
+
 } // namespace
 
 // Replaces the time (ms) of every note by its position in measures from the earliest note.
-void TscConverter::_ConvertTimeToPosition(const Osu::OsuBeatmap& beatmap, std::vector<_Note>& notes,
-                                          const std::vector<double>& bpms) const
+// Returns the length of measure 0 where a chart for players starts with a lead-in (0 for none),
+// as a measure-length line gives it: 1 is four beats.
+double TscConverter::_ConvertTimeToPosition(const Osu::OsuBeatmap& beatmap, std::vector<_Note>& notes,
+                                            const std::vector<double>& bpms) const
 {
     if (notes.empty())
-        return;
-    TempoWalk walk(OpeningSegment(beatmap, _Settings, notes.front().Time), _Settings);
+        return 0.0;
+    Segment opening = OpeningSegment(beatmap, _Settings, notes.front().Time);
+    std::optional<PlayerStart> start;
+    const StartForPlayers players(beatmap, _Settings, bpms);
+    if (_Settings.PlayerTiming)
+        start = players.Of(notes);
+    if (start) {
+        opening.StartTime = start->Origin;
+        if (start->LeadIn > 0.0)
+            opening.StartPosition += 1.0;
+    }
+    const double shift = _Settings.Offset / static_cast<double>(_Settings.MaxGridSize);
+    TempoWalk walk(opening, _Settings, shift);
     for (_Note& note : notes) {
-        const std::int32_t time = note.Time; // Position overwrites it below
+        const bool song = start && _Detail::IsSongNote(note);
+        const double time = song ? start->SongTime : note.Time; // Position overwrites it below
+        if (start && start->LeadIn > 0.0 && time < start->Origin) {
+            // In the lead-in, which the song opens: before it lie only changes that keep the
+            // opening tempo, at its start.
+            note.Position = shift + std::max(0.0, time - start->SongTime) / start->LeadIn;
+            continue;
+        }
         // The change itself still lies at the old tempo's position.
         std::optional<double> rateAfter;
         if (note.Channel == BpmChannel)
             rateAfter = RateAfter(note, beatmap, bpms);
         note.Position = walk.Place(time, rateAfter);
     }
+    if (!start || start->LeadIn <= 0.0)
+        return 0.0;
+    const _Detail::Tempo tempo = _Detail::OpeningTempo(beatmap, _Settings);
+    constexpr double BeatsOfAPlainMeasure = 4.0;
+    return start->LeadIn * tempo.Bpm / (MillisecondsPerMinute * BeatsOfAPlainMeasure);
 }
 
 } // namespace Tapscribe

@@ -105,13 +105,12 @@ void AppendBgmLanes(Bms::BmsBeatmap& chart, UnitBlock& units, Bms::BmsSectionId 
 }
 
 // "#00102:0.75": measure 1 lasts three beats. A player plays a measure without this line as 4.
-void AppendLength(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, std::uint16_t meter)
+void AppendLength(Bms::BmsBeatmap& chart, Bms::BmsSectionId section, double length)
 {
-    constexpr std::uint16_t BeatsOfAPlainMeasure = 4;
-    if (meter == BeatsOfAPlainMeasure)
+    if (length == 1.0)
         return;
     auto unit = std::make_shared<Bms::BmsDecimalDataUnit>(section, LengthChannel);
-    unit->Value = meter / static_cast<double>(BeatsOfAPlainMeasure);
+    unit->Value = length;
     chart.DataUnits.push_back(unit);
 }
 
@@ -133,14 +132,14 @@ void AppendChannelUnits(Bms::BmsBeatmap& chart, UnitBlock& units, Bms::BmsSectio
 // One measure's main-data lines in ascending channel order: its background-sound lanes, its
 // length where it does not last 4 beats, then one line per channel.
 void TscConverter::_FlushMeasure(Bms::BmsBeatmap& chart, std::uint16_t measure, const _ChannelGrids& channelGrids,
-                                 const _BgmGrid& bgmGrid, std::uint16_t meter) const
+                                 const _BgmGrid& bgmGrid, double length) const
 {
     const Bms::BmsSectionId section(measure); // fails beyond measure 999, before anything is appended
     const std::uint8_t gridSize = _Settings.MaxGridSize;
     const _Lanes lanes = GroupByLane(bgmGrid, gridSize);
     UnitBlock units(lanes.Starts.size() - 1 + channelGrids.UsedCount());
     AppendBgmLanes(chart, units, section, bgmGrid, lanes, gridSize);
-    AppendLength(chart, section, meter);
+    AppendLength(chart, section, length);
     AppendChannelUnits(chart, units, section, channelGrids, gridSize);
 }
 

@@ -6,6 +6,7 @@
 #include "converter/bms/PairLongNotes.h"
 #include "converter/bms/PlaceNotes.h"
 #include "converter/bms/PlanTempos.h"
+#include "converter/bms/Scrolls.h"
 #include "converter/bms/SortByTick.h"
 #include "converter/bms/Tempos.h"
 
@@ -39,11 +40,12 @@ void Define(std::map<Bms::BmsReferenceId, T>& table, const std::vector<T>& list)
 
 } // namespace
 
-// The chart: main data measure by measure, then the header, then the definitions.
+// The chart: main data measure by measure, then the header, then the definitions. leadIn: the
+// length of measure 0 where it leads in to the first measure (0 where it is a whole measure).
 Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap, const std::vector<_Note>& notes,
                                                   const std::vector<double>& bpms,
                                                   const std::vector<std::string>& wavs,
-                                                  const std::vector<std::string>& bmps) const
+                                                  const std::vector<std::string>& bmps, double leadIn) const
 {
     const std::uint8_t gridSize = _Settings.MaxGridSize;
     _Detail::PlacedNotes placed = _Detail::PlaceNotes(notes, gridSize);
@@ -70,13 +72,16 @@ Bms::BmsBeatmap TscConverter::_GenerateBmsBeatmap(const Osu::OsuBeatmap& beatmap
         }
         if (plan.Returns[measure] && channelGrids.At(BpmChannel, 0).Value == 0)
             channelGrids.Set(BpmChannel, 0, *plan.Returns[measure]);
-        _FlushMeasure(chart, static_cast<std::uint16_t>(measure), channelGrids, bgmGrid, plan.Meters[measure]);
+        constexpr double BeatsOfAPlainMeasure = 4.0;
+        const double length = measure == 0 && leadIn > 0.0 ? leadIn : plan.Meters[measure] / BeatsOfAPlainMeasure;
+        _FlushMeasure(chart, static_cast<std::uint16_t>(measure), channelGrids, bgmGrid, length);
         channelGrids.Clear();
         bgmGrid.clear();
     }
 
     FillHeader(chart, beatmap, _Settings);
     Define(chart.Bpms, plan.Bpms);
+    Define(chart.Scrolls, _Detail::ScrollSpeeds(_Detail::ChartScrollChanges(beatmap, _Settings)));
     Define(chart.Wavs, wavs);
     if (_Settings.UseBga)
         Define(chart.Bmps, bmps);

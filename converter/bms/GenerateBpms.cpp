@@ -20,7 +20,7 @@ std::vector<double> TscConverter::_GenerateBpms(const Osu::OsuBeatmap& beatmap) 
             Text::MessageIn(_Detail::Signatures::GenerateBpms, "First TimingPoint should be non-inherited"));
 
     bpms.reserve(beatmap.TimingPoints.size());
-    _Detail::ForEachTempo(beatmap.TimingPoints, _Settings.UseInheritedTimingPoints,
+    _Detail::ForEachTempo(beatmap.TimingPoints, _Detail::TempoFromInherited(_Settings),
                           [&bpms](std::size_t, double tempo) { bpms.push_back(tempo); });
     _Detail::SortDistinct(bpms);
     return bpms;

@@ -1,6 +1,7 @@
 #include "converter/NoteList.h"
 #include "converter/SortedSet.h"
 #include "converter/bms/ChartIds.h"
+#include "converter/bms/Scrolls.h"
 #include "converter/bms/Signatures.h"
 #include "converter/bms/Tempos.h"
 
@@ -60,7 +61,7 @@ void AppendTempoNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings
 {
     if (!settings.UseTimingPoints)
         return;
-    _Detail::ForEachTempo(beatmap.TimingPoints, settings.UseInheritedTimingPoints,
+    _Detail::ForEachTempo(beatmap.TimingPoints, _Detail::TempoFromInherited(settings),
                           [&](std::size_t place, double tempo) {
                               const auto& point = beatmap.TimingPoints[place];
                               notes.push_back(_Detail::MakeNote(_Detail::BpmChannel, ids.Tempo(tempo), point.Offset,
@@ -68,9 +69,20 @@ void AppendTempoNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings
                           });
 }
 
+// A note on the scroll channel for every change of the scroll speed.
+void AppendScrollNotes(const Osu::OsuBeatmap& beatmap, const TscConverterSettings& settings, std::vector<Note>& notes)
+{
+    const std::vector<_Detail::ScrollChange> changes = _Detail::ChartScrollChanges(beatmap, settings);
+    const std::vector<double> speeds = _Detail::ScrollSpeeds(changes);
+    for (const _Detail::ScrollChange& change : changes)
+        notes.push_back(_Detail::MakeNote(Bms::ScrollChannel, IdOf(speeds, change.Rate),
+                                          static_cast<std::int32_t>(change.Time), _Detail::NoteOrigin::TimingPoint,
+                                          0));
+}
+
 } // namespace
 
-// Tempo changes, the song, sound effects and videos, and the hit objects (two notes per hold).
+// Tempo changes, scroll speeds, the song, sound effects and videos, and the hit objects (two notes per hold).
 std::vector<TscConverter::_Note> TscConverter::_GenerateNotes(const Osu::OsuBeatmap& beatmap,
                                                               const std::vector<double>& bpms,
                                                               const std::vector<std::string>& wavs,
@@ -80,6 +92,7 @@ std::vector<TscConverter::_Note> TscConverter::_GenerateNotes(const Osu::OsuBeat
     std::vector<Note> notes;
     notes.reserve(_Detail::MostNotes(beatmap));
     AppendTempoNotes(beatmap, _Settings, ids, notes);
+    AppendScrollNotes(beatmap, _Settings, notes);
     _Detail::AppendNotes(beatmap, _Settings, ids, notes);
     return notes;
 }

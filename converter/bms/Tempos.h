@@ -38,6 +38,12 @@ inline Tempo OpeningTempo(const Osu::OsuBeatmap& beatmap, const TscConverterSett
     return {UninheritedTempo(first), first.Meter};
 }
 
+// Whether inherited points change the tempo: not where they are shown as scroll speed.
+inline bool TempoFromInherited(const TscConverterSettings& settings)
+{
+    return settings.UseInheritedTimingPoints && !settings.PlayerTiming;
+}
+
 // Calls visit(place, tempo) for every timing point that changes the tempo, in list order.
 // The BPM table and the BPM-change notes both come from here, so a note's tempo is found in
 // the table by exact equality. An inherited point holds -100 / velocity multiplier
