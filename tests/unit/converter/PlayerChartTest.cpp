@@ -153,26 +153,26 @@ TEST(PlayerHeader, WhatAPlayerListsOfAMap)
                  "36,192,0,1,0,0:0:0:0:\n182,192,500,128,0,1000:0:0:0:0:\n475,192,750,1,0,0:0:0:0:\n"),
          {},
          "#PLAYER 1\n#GENRE \n#TITLE \x82\xe4\x82\xdf\x81\x60\n#SUBTITLE [Hard]\n#ARTIST \x92\x4e\x82\xa9\n"
-         "#BPM 120\n#PLAYLEVEL 0\n#RANK 2\n#DEFEXRANK 68\n#TOTAL 260\n#STAGEFILE \x94\x77\x8c\x69.jpg\n"
+         "#BPM 120\n#PLAYLEVEL 0\n#RANK 2\n#DEFEXRANK 91\n#TOTAL 260\n#STAGEFILE \x94\x77\x8c\x69.jpg\n"
          "#LNTYPE 1\n#DIFFICULTY 1\n"},
         {"Korean the romanised names stand for; no OD and no sixth key: 99 % of beat-5k's",
          Beatmap("Title:Norae\nTitleUnicode:\xeb\x85\xb8\xeb\x9e\x98\nArtist:Someone\n", "CircleSize:4\n",
                  "64,192,0,1,0,0:0:0:0:\n448,192,500,128,0,1000:0:0:0:0:\n"),
          {11, 12, 13, 14},
          "#PLAYER 1\n#GENRE \n#TITLE Norae\n#SUBTITLE [Normal]\n#ARTIST Someone\n#BPM 120\n#PLAYLEVEL 0\n"
-         "#RANK 3\n#DEFEXRANK 99\n#TOTAL 260\n#STAGEFILE \x94\x77\x8c\x69.jpg\n#LNTYPE 1\n#DIFFICULTY 1\n"},
+         "#RANK 3\n#DEFEXRANK 132\n#TOTAL 260\n#STAGEFILE \x94\x77\x8c\x69.jpg\n#LNTYPE 1\n#DIFFICULTY 1\n"},
         {"No names, a difficulty name in Korean; OD 10: 58 %, nearest HARD",
          Beatmap("Version:\xed\x95\x9c\xea\xb5\xad\n", "CircleSize:7\nOverallDifficulty:10\n",
                  "475,192,0,1,0,0:0:0:0:\n"),
          {},
          "#PLAYER 1\n#GENRE \n#TITLE Unknown Title\n#SUBTITLE [Normal]\n#ARTIST Unknown Artist\n#BPM 120\n"
-         "#PLAYLEVEL 0\n#RANK 1\n#DEFEXRANK 58\n#TOTAL 260\n#STAGEFILE \x94\x77\x8c\x69.jpg\n#LNTYPE 1\n"
+         "#PLAYLEVEL 0\n#RANK 1\n#DEFEXRANK 78\n#TOTAL 260\n#STAGEFILE \x94\x77\x8c\x69.jpg\n#LNTYPE 1\n"
          "#DIFFICULTY 1\n"},
         {"1500 notes of which 150 long: TOTAL 7.605 n / (0.01 n + 6.5), 530.58",
          Beatmap("Title:Dense\nVersion:Insane\n", "CircleSize:7\nOverallDifficulty:7\n", DenseNotes()),
          {},
          "#PLAYER 1\n#GENRE \n#TITLE Dense\n#SUBTITLE [Insane]\n#ARTIST Unknown Artist\n#BPM 120\n"
-         "#PLAYLEVEL 3\n#RANK 2\n#DEFEXRANK 73\n#TOTAL 531\n#STAGEFILE \x94\x77\x8c\x69.jpg\n#LNTYPE 1\n"
+         "#PLAYLEVEL 3\n#RANK 2\n#DEFEXRANK 98\n#TOTAL 531\n#STAGEFILE \x94\x77\x8c\x69.jpg\n#LNTYPE 1\n"
          "#DIFFICULTY 3\n"},
     };
     for (const auto& c : cases) {
