@@ -28,6 +28,7 @@ double SongAudio::LagOf(const std::string& audioFilename)
     const std::optional<Audio::Mp3Start>& start = _Probe(found->second);
     if (!start)
         return 0.0;
+    _Timed.insert(found->second);
     return _Copy ? start->LagAsCopied() : start->LagAsIs();
 }
 
@@ -45,6 +46,11 @@ std::optional<Splice> SongAudio::SpliceOf(std::size_t entry)
         bytes = tally.Bytes();
     }
     const std::uint8_t bitrate = Audio::SilentBitrateIndex(start->First, frames, bytes);
+    if (!_Timed.contains(entry) && bitrate == start->First.BitrateIndex) {
+        if (start->TagFrameSize == 0)
+            return std::nullopt;
+        return Splice{start->TagFrameStart, start->TagFrameSize, {}};
+    }
     return Splice{start->TagFrameStart, start->TagFrameSize, Audio::SilentFrame(start->First, bitrate)};
 }
 

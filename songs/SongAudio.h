@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Tapscribe::Songs {
@@ -24,9 +25,12 @@ public:
     // How much later than osu! a player sounds the file a beatmap names as its audio, in ms:
     // 0 for one that is missing, not named .mp3, or not an MP3.
     double LagOf(const std::string& audioFilename);
-    // What the copy of an entry changes, when it is an MP3 that takes a silent frame. The frame's
-    // bit rate is the file's average: by its tag's count, else by its frames, read through for
-    // them. Raises SongException where the entry cannot be read.
+    // What the copy of an entry changes, when it is an MP3: a silent frame in place of its tag
+    // frame, at the file's average bit rate (by its tag's count, else by its frames, read through
+    // for them). A file no chart is timed by (a key sound) takes the frame only where its first
+    // frame's rate is not that rate, and otherwise leaves out its tag frame alone: a frame it
+    // does not need would make it sound 1152 samples later. Raises SongException where the entry
+    // cannot be read.
     std::optional<Splice> SpliceOf(std::size_t entry);
     // A file named .mp3 that is not one, once each.
     const std::vector<SongWarning>& Warnings() const { return _Warnings; }
@@ -38,6 +42,7 @@ private:
     const EntryIndex& _Index;
     bool _Copy;
     std::unordered_map<std::size_t, std::optional<Audio::Mp3Start>> _Starts;
+    std::unordered_set<std::size_t> _Timed; // the entries a chart's timing follows
     std::vector<SongWarning> _Warnings;
 };
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 using namespace Tapscribe::Songs;
 using Tapscribe::ChartFormat;
@@ -101,6 +102,92 @@ TEST(SongCopyTest, ACopyHoldsASilentFrameForTheTagFrameWhereverTheSystemsCopySto
         EXPECT_EQ(report.Copied, 1u);
         EXPECT_EQ(files.Bytes("out/song/audio.mp3"), copied);
         EXPECT_EQ(files.Modified("out/song/audio.mp3"), 1234);
+    }
+}
+
+// A key sound, which no chart is timed by, takes a silent frame only where a player that guesses
+// its length from its first frame would guess it wrong: at a constant rate it leaves out its tag
+// frame alone, since a frame it does not need would sound it 1152 samples later; with a first
+// frame far from its average, it takes the frame, as the song's audio does.
+TEST(SongCopyTest, AKeySoundTakesASilentFrameOnlyWhereItsLengthNeedsOne)
+{
+    // At 48 kHz, where a frame of 64 kb/s takes 192 bytes exactly and needs no padding.
+    AudioTest::Mp3Shape constant;
+    constant.RateIndex = 1;
+    AudioTest::Mp3Shape tagged = constant;
+    tagged.Tag = "Info";
+    AudioTest::Mp3Shape dense = constant;
+    dense.Bitrates = {14, 1, 1, 1, 1, 1, 1, 1}; // 204 bytes a frame: 68 kb/s
+    const std::string plain = AudioTest::MakeMp3(constant);
+    const struct {
+        const char* Name;
+        std::string Sound;
+        std::string Copy;
+    } cases[] = {
+        {"a constant rate", plain, plain},
+        {"a constant rate, a tag frame", AudioTest::MakeMp3(tagged), plain},
+        {"a dense first frame", AudioTest::MakeMp3(dense),
+         std::string("\xFF\xFB\x54\x40", 4) + std::string(188, '\0') + AudioTest::MakeMp3(dense)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SongsTest::FakeSongFiles files;
+        std::string beatmap = SongsTest::Beatmap();
+        beatmap.replace(beatmap.find("sb\\hit.wav"), 10, "sb\\hit.mp3");
+        files.AddFile("in/song/Song [A].osu", beatmap);
+        files.AddFile("in/song/Audio.MP3", SongsTest::SongMedia().at("Audio.MP3"));
+        files.AddFile("in/song/SB/hit.mp3", c.Sound);
+        files.AddFolder("out");
+        NoProgress progress;
+
+        const SongReport report = RunSong({SongTask::Kind::Folder, "in/song", "out/song", true, 1, {}},
+                                          SongsTest::EnvironmentOver(files, ChartFormat::Bmson), progress);
+
+        EXPECT_TRUE(report.Failures.empty());
+        EXPECT_EQ(files.Bytes("out/song/sb/hit.mp3"), c.Copy);
+        EXPECT_EQ(files.Bytes("out/song/audio.mp3"), SongsTest::CopiedAudio());
+    }
+}
+
+// A second run leaves a copy that holds its source with the silent frame, whether the frame's
+// rate came from the tag's counts or from the frames, and writes again, as it was, one whose
+// frame is not the one it would write, of the same size and time.
+TEST(SongCopyTest, ARunAgainLeavesACopyWithItsSilentFrame)
+{
+    AudioTest::Mp3Shape counted;
+    counted.Tag = "Xing";
+    counted.Counts = true;
+    counted.Bitrates = {14, 1, 9, 5};
+    AudioTest::Mp3Shape uncounted = counted;
+    uncounted.Counts = false;
+    AudioTest::Mp3Shape untagged = counted;
+    untagged.Tag = nullptr;
+    untagged.Id3 = "TIT2";
+    for (const auto& [name, shape, frameAt] : {std::tuple{"counted by the tag", counted, 0},
+                                                std::tuple{"counted by the frames", uncounted, 0},
+                                                std::tuple{"no tag frame", untagged, 14}}) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (changed ? ", the frame changed" : ""));
+            SongsTest::FakeSongFiles files;
+            files.AddFile("in/song/Song [A].osu", SongsTest::Beatmap());
+            files.AddFile("in/song/Audio.MP3", AudioTest::MakeMp3(shape), 1234);
+            files.AddFolder("out");
+            NoProgress progress;
+            const SongTask task{SongTask::Kind::Folder, "in/song", "out/song", true, 1, {}};
+            const auto environment = SongsTest::EnvironmentOver(files, ChartFormat::Bmson);
+            ASSERT_EQ(RunSong(task, environment, progress).Copied, 1u);
+            const std::string written = files.Bytes("out/song/audio.mp3").value();
+            if (changed) {
+                std::string copy = files.Bytes("out/song/audio.mp3").value();
+                copy[frameAt + 3] ^= static_cast<char>(0x40); // another channel mode
+                files.AddFile("out/song/audio.mp3", copy, 1234);
+            }
+
+            const SongReport again = RunSong(task, environment, progress);
+
+            EXPECT_EQ(again.Copied, changed ? 1u : 0u);
+            EXPECT_EQ(files.Bytes("out/song/audio.mp3"), written);
+        }
     }
 }
 
