@@ -195,6 +195,8 @@ TEST(BmsBeatmap, DefinitionsInIdOrderWithNamesUnchanged)
     chart.Bpms[Id("03")] = 1.0 / 3.0;
     chart.Bpms[Id("01")] = 123.456789;
     chart.Bpms[Id("02")] = 174.9999999;
+    chart.Scrolls[Id("02")] = 1.0;
+    chart.Scrolls[Id("01")] = 0.1;
     EXPECT_EQ(DefinitionsOf(chart), "#WAV02 my song (full).ogg\n"
                                     "#WAV0A kick.wav\n"
                                     "#WAV10  lead.wav\n"
@@ -204,7 +206,9 @@ TEST(BmsBeatmap, DefinitionsInIdOrderWithNamesUnchanged)
                                     "\n"
                                     "#BPM01 123.456789\n"
                                     "#BPM02 174.9999999\n"
-                                    "#BPM03 0.333333333333333\n");
+                                    "#BPM03 0.333333333333333\n"
+                                    "#SCROLL01 0.1\n"
+                                    "#SCROLL02 1\n");
 }
 
 TEST(BmsBeatmap, MainDataOfEveryKind)
@@ -289,7 +293,13 @@ TEST(BmsBeatmap, LineKeysOfEveryWidth)
     late->List = {Id("04")};
     chart.DataUnits.push_back(late);
     chart.DataUnits.push_back(References(12, 255, {}));
-    EXPECT_EQ(MainDataOf(chart), "#00000:01\n#99999:02\n#007100:03\n#100011:04\n#012255:\n");
+    // The scroll channel has a letter name, at every measure width.
+    chart.DataUnits.push_back(References(12, Bms::ScrollChannel, {"05"}));
+    auto lateScroll = std::make_shared<BmsReferenceListDataUnit>(past, Bms::ScrollChannel);
+    lateScroll->List = {Id("06")};
+    chart.DataUnits.push_back(lateScroll);
+    EXPECT_EQ(MainDataOf(chart),
+              "#00000:01\n#99999:02\n#007100:03\n#100011:04\n#012255:\n#012SC:05\n#1000SC:06\n");
 }
 
 struct UnknownUnit : Bms::BmsDataUnit {
