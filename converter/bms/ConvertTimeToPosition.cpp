@@ -148,9 +148,19 @@ public:
         const bool tempoInLeadIn = std::any_of(first, notes.end(), [&](const auto& note) {
             return note.Time < chart.Origin && note.Channel == BpmChannel && !KeepsTempo(note);
         });
-        if (songTime < first->Time && !tempoInLeadIn)
-            chart.LeadIn = chart.Origin - songTime;
-        else
+        if (songTime < first->Time && !tempoInLeadIn) {
+            // Notes before that line: the lead-in ends on the first slot line of the beat
+            // after the song's start instead, so that they too lie on slot lines.
+            if (first->Time < chart.Origin) {
+                const double slot = measure / _Settings.MaxGridSize;
+                chart.Origin = beat - std::floor((beat - songTime) / slot) * slot;
+            }
+            if (chart.Origin > songTime) {
+                chart.LeadIn = chart.Origin - songTime;
+                return chart;
+            }
+        }
+        if (chart.Origin > start)
             chart.Origin -= measure; // no lead-in: the chart starts on the beat, before every note
         return chart;
     }
