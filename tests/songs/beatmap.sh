@@ -11,7 +11,7 @@ beatmap() {
 
 # mp3 [tagged]: a small MP3 on standard output: an ID3v2 tag, then silent frames (MPEG-1 Layer
 # III, 128 kbit/s, 44.1 kHz, 417 bytes each). tagged: the first frame is a LAME encoder's Info
-# frame (delay 576), which osu! drops with 1105 samples and a copy leaves out (bytes 11 to 427).
+# frame (delay 576), which osu! drops with 1105 samples and a copy replaces (bytes 11 to 427).
 mp3() {
   printf 'ID3\3\0\0\0\0\0\0'
   if [ "${1:-}" = tagged ]; then
@@ -20,4 +20,14 @@ mp3() {
     printf 'LAME3.100'; head -c 12 /dev/zero; printf '\x24\0\0'; head -c 237 /dev/zero
   fi
   for _ in 1 2 3; do printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; done
+}
+
+# copied_mp3 <file>: an mp3 above as a song folder's copy holds it: its ID3v2 tag, one silent
+# frame in place of its tag frame (or ahead of its first frame), then its frames. The frame is
+# at 112 kbit/s, 365 bytes: unpadded, frames of 417 bytes average 127.7 kbit/s, under 128.
+copied_mp3() {
+  head -c 10 "$1"
+  printf '\xff\xfb\x80\x44'
+  head -c 361 /dev/zero
+  if [ "$(tail -c +47 "$1" | head -c 4)" = Info ]; then tail -c +428 "$1"; else tail -c +11 "$1"; fi
 }

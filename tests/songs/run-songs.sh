@@ -3,7 +3,10 @@
 # of songs, the real program run on them. Each run is checked whole: the files it writes (and
 # that it writes nothing else), its standard output and error, its exit status. Every chart must
 # be byte for byte what a single run writes for its beatmap but for the line naming its preview
-# clip, every copied file its source. (tests/previews/ checks what the clips sound like.)
+# clip, every copied file its source (an MP3 with a silent frame for its tag frame). The songs'
+# MP3s are LAME files, which a single run beside the beatmap places for beatoraja and a song
+# folder for its copy, both 2257 samples late: their charts are alike. (tests/previews/ checks
+# what the clips sound like.)
 #
 #   run-songs.sh <tapscribe> <cmake>
 # With SONGS_WINDOWS=1 the program is a Windows one under Wine, which ends the lines it prints
@@ -25,7 +28,7 @@ fail() {
 mkdir -p src/song/SB
 beatmap 3 4 >"src/song/Artist - Song [4K].osu"
 beatmap 0 4 >"src/song/Artist - Song [Std].osu"
-mp3 >src/song/Audio.mp3
+mp3 tagged >src/song/Audio.mp3
 printf 'RIFF hit' >src/song/SB/hit.wav
 printf 'unused' >src/song/unused.wav
 (cd src/song && "$cmake" -E tar cf ../song.osz --format=zip -- *) || exit 1
@@ -60,11 +63,17 @@ expect_files() {
 # same_chart <chart> <preview> <beatmap> [options]: the chart is what a single run writes for the
 # beatmap with one line more, naming the preview clip: bmson's "preview_music" right after
 # "eyecatch_image", a .bms's #PREVIEW right after #STAGEFILE. An empty preview: no such line.
+# The single run finds the beatmap's audio beside it under the name the beatmap gives (the
+# song's own may differ in case), and a .bms is timed to it as the song's are (--sync-audio).
 same_chart() {
-  local chart=$1 preview=$2 map=$3 single anchor line
+  local chart=$1 preview=$2 map=$3 single anchor line audio sync=()
   # Relative: on Windows an absolute POSIX path would be a slash option.
   single=single.${chart##*.}
-  "$program" "$map" "$single" "${@:4}" >/dev/null 2>&1 || fail "a single run failed on $map"
+  audio=$(sed -n 's/^AudioFilename: *\(.*\)\r$/\1/p' "$map")
+  rm -rf single-song && mkdir single-song && cp "$map" single-song/map.osu
+  find "$(dirname "$map")" -maxdepth 1 -iname "$audio" -exec cp {} "single-song/$audio" \;
+  [ "${chart##*.}" = bms ] && sync=(--sync-audio)
+  "$program" single-song/map.osu "$single" "${@:4}" "${sync[@]}" >/dev/null 2>&1 || fail "a single run failed on $map"
   case $chart in
     *.bmson) anchor='^"eyecatch_image":' line="\"preview_music\":\"$preview\"," ;;
     *) anchor='^#STAGEFILE ' line="#PREVIEW $preview" ;;
@@ -93,13 +102,19 @@ same_file() {
   cmp -s "$1" "$2" || fail "$1 is not a copy of $2"
 }
 
+# same_mp3 <copy> <source>: the copy holds the source with its silent frame.
+same_mp3() {
+  copied_mp3 "$2" >expected-mp3
+  cmp -s "$1" expected-mp3 || fail "$1 is not a copy of $2 with a silent frame"
+}
+
 # The summary line of what was written: an archive's song under OUT, its files found whatever
 # their case and written under the chart's names, a missing file named.
 case=archive-to-folder
 run 0 src/song.osz out
 expect_files out/song "Artist - Song [4K].bmson" audio.mp3 sb/hit.wav preview.ogg
 same_chart "out/song/Artist - Song [4K].bmson" preview.ogg "src/song/Artist - Song [4K].osu"
-same_file out/song/audio.mp3 src/song/Audio.mp3
+same_mp3 out/song/audio.mp3 src/song/Audio.mp3
 same_file out/song/sb/hit.wav src/song/SB/hit.wav
 is_preview out/song/preview.ogg
 expect_err <<'EOF'
@@ -186,8 +201,8 @@ expect_err < <(
   songs_summary | sed -e 's|Songs/|InPlace/|' -e 's/4 files copied, 2 previews made, 2 warnings/2 files copied, 2 previews made, 4 warnings/'
 )
 
-# An encoder's tag frame is left out of a copied MP3, every other byte kept; a file named .mp3
-# that is none is copied as it is, and named, and gives no preview.
+# An encoder's tag frame is replaced by a silent frame in a copied MP3, every other byte kept; a
+# file named .mp3 that is none is copied as it is, and named, and gives no preview.
 case=mp3-tag-frame
 mkdir -p src/lame src/junk
 beatmap 3 4 >"src/lame/Artist - Song [4K].osu"
@@ -195,8 +210,8 @@ mp3 tagged >src/lame/audio.mp3
 beatmap 3 4 >"src/junk/Artist - Song [4K].osu"
 printf 'OggS, not an MP3' >src/junk/audio.mp3
 run 0 src/lame lame
-{ head -c 10 src/lame/audio.mp3; tail -c +428 src/lame/audio.mp3; } >without-tag-frame
-same_file lame/lame/audio.mp3 without-tag-frame
+{ head -c 10 src/lame/audio.mp3; printf '\xff\xfb\x80\x44'; head -c 361 /dev/zero; tail -c +428 src/lame/audio.mp3; } >with-silent-frame
+same_file lame/lame/audio.mp3 with-silent-frame
 run 0 src/junk junk
 same_file junk/junk/audio.mp3 src/junk/audio.mp3
 expect_err <<'EOF'
@@ -215,8 +230,9 @@ beatmap 3 4 | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"Texts/u
 : >Texts/empty/e.osu
 head -c 3000 /dev/urandom | tr -d '\n' >Texts/random/r.osu
 run 1 Texts from-texts --jobs 1
-# Without its audio the song has no preview.
-same_chart "from-texts/utf16/Artist - Song [4K].bmson" '' "src/song/Artist - Song [4K].osu"
+# Without its audio the song has no preview, and its chart is its twin's without one.
+mkdir -p twin && beatmap 3 4 >"twin/Artist - Song [4K].osu"
+same_chart "from-texts/utf16/Artist - Song [4K].bmson" '' "twin/Artist - Song [4K].osu"
 expect_err <<'EOF'
 tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file audio.mp3
 tapscribe: [Warning] Texts/utf16: Artist - Song [4K].osu: missing file sb/hit.wav
@@ -232,7 +248,8 @@ same_file single-utf16.bms single-utf8.bms
 
 # A library is for players: a .bms chart's header as they list it, its texts in Shift_JIS
 # (ゆめ～, 誰か, 歌, 背景), a file whose name Shift_JIS cannot write (드럼) named and copied
-# under an ASCII name, the others under their own.
+# under an ASCII name, the others under their own. Its LAME MP3 sounds 51.2 ms late in every
+# player: a short measure (#00002) goes ahead of the notes.
 case=players-header
 mkdir -p src/jp
 printf '%s\r\n' 'osu file format v14' '' '[General]' 'AudioFilename: 歌.mp3' 'Mode: 3' '' \
@@ -240,7 +257,7 @@ printf '%s\r\n' 'osu file format v14' '' '[General]' 'AudioFilename: 歌.mp3' 'M
   'Version:Hard' '' '[Difficulty]' 'CircleSize:7' 'OverallDifficulty:8' '' '[Events]' '0,0,"背景.jpg",0,0' '' \
   '[TimingPoints]' '0,500,4,2,1,60,1,0' '' '[HitObjects]' '36,192,0,1,0,0:0:0:0:드럼.wav' \
   '182,192,500,128,0,1000:0:0:0:0:' '475,192,750,1,0,0:0:0:0:' >src/jp/map.osu
-mp3 >src/jp/歌.mp3
+mp3 tagged >src/jp/歌.mp3
 printf 'RIFF drum' >src/jp/드럼.wav
 printf 'JPEG' >src/jp/背景.jpg
 run 0 src/jp players --format bms
@@ -249,12 +266,12 @@ printf '%s\n' '**********[HEADER FIELD]**********' '' '#PLAYER 1' '#GENRE ' $'#T
   '#SUBTITLE [Hard]' $'#ARTIST \x92\x4e\x82\xa9' '#BPM 120' '#PLAYLEVEL 0' '#RANK 2' '#DEFEXRANK 91' '#TOTAL 260' \
   $'#STAGEFILE \x94\x77\x8c\x69.jpg' '#PREVIEW preview.ogg' '#LNTYPE 1' '#DIFFICULTY 1' '' '********[DEFINATION FIELD]********' '' \
   $'#WAV01 \x89\xcc.mp3' '#WAV02 file-e21acad2dd525219.wav' '' '' '#BPM01 120' '' \
-  '*********[MAINDATA FIELD]*********' '' '#00001:01' '#00008:01' '#00011:02' '#00019:000000ZZ00000000' \
-  '#00053:00ZZZZ00' '' | if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >expected-chart
+  '*********[MAINDATA FIELD]*********' '' '#00001:01' '#00002:0.0255895691609977' '#00108:01' '#00111:02' \
+  '#00119:000000ZZ00000000' '#00153:00ZZZZ00' '' | if [ "$windows" = 1 ]; then perl -pe 's/\n/\r\n/'; else cat; fi >expected-chart
 cmp -s players/jp/map.bms expected-chart ||
   fail "the chart differs: $(diff <(cat -v expected-chart) <(cat -v players/jp/map.bms))"
 same_chart players/jp/map.bms preview.ogg src/jp/map.osu --for-players
-same_file players/jp/歌.mp3 src/jp/歌.mp3
+same_mp3 players/jp/歌.mp3 src/jp/歌.mp3
 same_file players/jp/背景.jpg src/jp/背景.jpg
 same_file players/jp/file-e21acad2dd525219.wav src/jp/드럼.wav
 expect_err <<'EOF'
@@ -268,7 +285,7 @@ mkdir -p src/cases
 beatmap 3 4 >"src/cases/Artist - Song [4K].osu"
 beatmap 3 4 | sed -e 's/^AudioFilename: audio.mp3/AudioFilename: AUDIO.MP3/' -e 's/sb\\hit.wav/SB\\Hit.wav/' \
   >"src/cases/Artist - Song [5K].osu"
-mp3 >src/cases/Audio.mp3
+mp3 tagged >src/cases/Audio.mp3
 mkdir -p src/cases/SB && printf 'RIFF hit' >src/cases/SB/hit.wav
 run 0 src/cases cases
 expect_files cases/cases "Artist - Song [4K].bmson" "Artist - Song [5K].bmson" audio.mp3 sb/hit.wav preview.ogg
@@ -328,8 +345,8 @@ case=previews
 mkdir -p src/two/sb src/noise/sb
 beatmap 3 4 >"src/two/Artist - Song [4K].osu"
 beatmap 3 5 | sed 's/^AudioFilename: audio.mp3/AudioFilename: other.mp3/' >"src/two/Artist - Song [5K].osu"
-mp3 >src/two/audio.mp3
-mp3 >src/two/other.mp3
+mp3 tagged >src/two/audio.mp3
+mp3 tagged >src/two/other.mp3
 beatmap 3 4 >"src/noise/Artist - Song [4K].osu"
 beatmap 3 5 >"src/noise/Artist - Song [5K].osu"
 perl -e 'srand(7); print map { chr(int(rand(256))) } 1 .. 3000' >src/noise/audio.mp3

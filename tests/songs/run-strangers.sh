@@ -358,7 +358,8 @@ tapscribe: 1 song: 0 charts written, 0 maps of other modes skipped, 0 failed, 2 
 EOF
 check_files() {
   same "$1/sb/hit.wav" 'RIFF hit2'
-  cmp -s "$1/audio.mp3" v2/audio.mp3 || fail "$1/audio.mp3 is not the updated one"
+  copied_mp3 v2/audio.mp3 >"$scratch/copied.mp3"
+  cmp -s "$1/audio.mp3" "$scratch/copied.mp3" || fail "$1/audio.mp3 is not the updated one"
 }
 rerun_everywhere
 
