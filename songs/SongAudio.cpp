@@ -32,26 +32,15 @@ double SongAudio::LagOf(const std::string& audioFilename)
     return _Copy ? start->LagAsCopied() : start->LagAsIs();
 }
 
-std::optional<Splice> SongAudio::SpliceOf(std::size_t entry)
+std::optional<Mp3CopyPlan> SongAudio::CopyPlanOf(std::size_t entry)
 {
     const std::optional<Audio::Mp3Start>& start = _Probe(entry);
     if (!start || !start->TakesSilentFrame())
         return std::nullopt;
-    std::uint64_t frames = start->TagFrames;
-    std::uint64_t bytes = start->TagBytes > start->TagFrameSize ? start->TagBytes - start->TagFrameSize : 0;
-    if (frames == 0 || bytes == 0) {
-        Audio::Mp3FrameTally tally(start->TagFrameStart + start->TagFrameSize, start->First);
-        _Source.ReadHead(entry, [&](std::string_view chunk) { return tally.Feed(chunk); });
-        frames = tally.Frames();
-        bytes = tally.Bytes();
-    }
-    const std::uint8_t bitrate = Audio::SilentBitrateIndex(start->First, frames, bytes);
-    if (!_Timed.contains(entry) && bitrate == start->First.BitrateIndex) {
-        if (start->TagFrameSize == 0)
-            return std::nullopt;
-        return Splice{start->TagFrameStart, start->TagFrameSize, {}};
-    }
-    return Splice{start->TagFrameStart, start->TagFrameSize, Audio::SilentFrame(start->First, bitrate)};
+    Mp3CopyPlan plan{start->TagFrameStart, start->TagFrameSize, start->First, {}, _Timed.contains(entry)};
+    if (start->TagFrames > 0 && start->TagBytes > start->TagFrameSize)
+        plan.Bitrate = Audio::SilentBitrateIndex(start->First, start->TagFrames, start->TagBytes - start->TagFrameSize);
+    return plan;
 }
 
 const std::optional<Audio::Mp3Start>& SongAudio::_Probe(std::size_t entry)

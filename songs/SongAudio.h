@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/Mp3Start.h"
+#include "songs/Mp3Copy.h"
 #include "songs/SongPlan.h"
 #include "songs/SongSources.h"
 
@@ -25,13 +26,9 @@ public:
     // How much later than osu! a player sounds the file a beatmap names as its audio, in ms:
     // 0 for one that is missing, not named .mp3, or not an MP3.
     double LagOf(const std::string& audioFilename);
-    // What the copy of an entry changes, when it is an MP3: a silent frame in place of its tag
-    // frame, at the file's average bit rate (by its tag's count, else by its frames, read through
-    // for them). A file no chart is timed by (a key sound) takes the frame only where its first
-    // frame's rate is not that rate, and otherwise leaves out its tag frame alone: a frame it
-    // does not need would make it sound 1152 samples later. Raises SongException where the entry
-    // cannot be read.
-    std::optional<Splice> SpliceOf(std::size_t entry);
+    // How the entry is copied, when it is an MP3 that the first frames show; its frames are
+    // counted only as it is copied, where its tag counts none.
+    std::optional<Mp3CopyPlan> CopyPlanOf(std::size_t entry);
     // A file named .mp3 that is not one, once each.
     const std::vector<SongWarning>& Warnings() const { return _Warnings; }
 

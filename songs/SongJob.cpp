@@ -130,7 +130,7 @@ public:
         // In place the charts are placed for the song's files as they are, and so is a copy under
         // another name.
         for (const PlannedCopy& copy : plan.Copies)
-            if (const auto failure = _Copy(*source, writer, copy, _Task.Copy ? audio.SpliceOf(copy.Entry) : std::nullopt))
+            if (const auto failure = _Copy(*source, writer, copy, _Task.Copy ? audio.CopyPlanOf(copy.Entry) : std::nullopt))
                 failed.emplace(copy.Name, "file " + copy.Name + " not copied: " + *failure);
         _Report.Warnings.insert(_Report.Warnings.end(), audio.Warnings().begin(), audio.Warnings().end());
         _FailCharts(index, failed, charts, uses);
@@ -320,35 +320,45 @@ private:
     // size it would be copied at and its bytes (by CRC: a date may say nothing, as the zip's
     // "no date" does) is left as it is.
     std::optional<std::string> _Copy(SongSource& source, SongWriter& writer, const PlannedCopy& copy,
-                                     const std::optional<Splice>& spliced)
+                                     const std::optional<Mp3CopyPlan>& plan)
     {
-        const Splice splice = spliced.value_or(Splice{});
-        std::optional<FileSystem::Stamp> stamp = source.StampOf(copy.Entry);
-        if (stamp)
-            stamp->Size = stamp->Size - std::min(stamp->Size, splice.Size) + splice.Bytes.size();
-        if (stamp && writer.Stamped(copy.Name, *stamp) && CopyHolds(source, copy.Entry, writer, copy.Name, splice)) {
+        const std::optional<FileSystem::Stamp> stamp = source.StampOf(copy.Entry);
+        if (stamp && CopyIsCurrent(source, copy.Entry, writer, copy.Name, *stamp, plan)) {
             ++_Report.Unchanged;
             return std::nullopt;
         }
+        // An MP3 whose tag counts no frames has them counted first: an archive's read once, its
+        // bytes kept for the copy.
+        std::optional<std::string> kept;
+        const Splice splice = !plan           ? Splice{}
+                              : plan->Bitrate ? plan->At(*plan->Bitrate)
+                                              : CountedSplice(*plan, source, copy.Entry, KeptMp3Limit, kept);
         std::unique_ptr<NewFile> file;
         std::optional<std::string> failed = FailureOf([&] {
             file = writer.Create(copy.Name, false, stamp ? std::optional(stamp->Modified) : std::nullopt);
         });
-        // Within the file system where it copies so; the rest is read and written here, from
-        // where that stopped, and meets any failure of reading or writing as it always has.
-        SongSource::Copied within;
-        if (!failed)
-            within = source.CopyWithin(copy.Entry, *file, splice, writer.Room(),
-                                       [&](std::uint64_t bytes) { writer.Count(static_cast<std::size_t>(bytes)); });
-        SplicedStream rest(splice, within);
-        if (!failed && !within.Whole)
-            source.Read(copy.Entry, [&](std::string_view whole) {
-                for (const std::string_view chunk : rest.Next(whole)) {
-                    writer.Count(chunk.size());
-                    if (!failed && !chunk.empty())
-                        failed = FailureOf([&] { file->Write(chunk); });
-                }
-            });
+        const auto write = [&](std::string_view whole, SplicedStream& rest) {
+            for (const std::string_view chunk : rest.Next(whole)) {
+                writer.Count(chunk.size());
+                if (!failed && !chunk.empty())
+                    failed = FailureOf([&] { file->Write(chunk); });
+            }
+        };
+        if (kept) {
+            SplicedStream rest(splice, {});
+            if (!failed)
+                write(*kept, rest);
+        } else {
+            // Within the file system where it copies so; the rest is read and written here, from
+            // where that stopped, and meets any failure of reading or writing as it always has.
+            SongSource::Copied within;
+            if (!failed)
+                within = source.CopyWithin(copy.Entry, *file, splice, writer.Room(),
+                                           [&](std::uint64_t bytes) { writer.Count(static_cast<std::size_t>(bytes)); });
+            SplicedStream rest(splice, within);
+            if (!failed && !within.Whole)
+                source.Read(copy.Entry, [&](std::string_view whole) { write(whole, rest); });
+        }
         if (!failed)
             failed = FailureOf([&] { file->Commit(); });
         if (failed)

@@ -80,6 +80,10 @@ public:
     // song's limit, as nothing read so is written. One at a time, as the archive reads them.
     virtual std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) = 0;
 
+    // Whether each read of an entry inflates it anew (an archive's member), so that one read
+    // should serve for all.
+    virtual bool Inflates() const { return false; }
+
 protected:
     // Reads the entry as Read does, uncounted.
     virtual void _ReadUncounted(std::size_t entry, const ChunkSink& sink) = 0;
@@ -96,6 +100,7 @@ public:
     // The archive's own word for it, unread.
     std::optional<std::uint32_t> CrcOf(std::size_t entry) override;
     std::unique_ptr<Audio::ByteSource> OpenBytes(std::size_t entry) override;
+    bool Inflates() const override { return true; }
 
 private:
     void _ReadUncounted(std::size_t entry, const ChunkSink& sink) override;

@@ -77,6 +77,30 @@ void SongWriter::Read(const std::string& name, const ChunkSink& sink)
     _Files.Read(_Folder + "/" + name, sink);
 }
 
+std::string SongWriter::Head(const std::string& name, std::uint64_t at, std::size_t size)
+{
+    // The reader has no way to stop but a raise.
+    struct Enough {};
+    std::string head;
+    std::uint64_t read = 0;
+    try {
+        FailureOf([&] {
+            Read(name, [&](std::string_view chunk) {
+                const std::uint64_t end = read + chunk.size();
+                if (end > at) {
+                    const auto from = static_cast<std::size_t>(at > read ? at - read : 0);
+                    head += chunk.substr(from, size - head.size());
+                }
+                read = end;
+                if (head.size() == size)
+                    throw Enough();
+            });
+        });
+    } catch (const Enough&) {
+    }
+    return head;
+}
+
 bool SongWriter::Creates(const std::string& name) const
 {
     return std::find(_Created.begin(), _Created.end(), _Folder + "/" + name) != _Created.end();
@@ -166,6 +190,18 @@ bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const 
     const auto combined = ::crc32_combine(::crc32_combine(before, range, static_cast<z_off_t>(splice.Size)), after,
                                           static_cast<z_off_t>(afterSize));
     return read && inserted == splice.Bytes && static_cast<std::uint32_t>(combined) == *expected;
+}
+
+bool CopyIsCurrent(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
+                   const FileSystem::Stamp& stamp, const std::optional<Mp3CopyPlan>& plan)
+{
+    const std::vector<Splice> splices =
+        plan ? plan->Candidates(writer.Head(name, plan->Start, Mp3CopyHead)) : std::vector<Splice>{Splice{}};
+    return std::any_of(splices.begin(), splices.end(), [&](const Splice& splice) {
+        FileSystem::Stamp spliced = stamp;
+        spliced.Size = stamp.Size - std::min(stamp.Size, splice.Size) + splice.Bytes.size();
+        return writer.Stamped(name, spliced) && CopyHolds(source, entry, writer, name, splice);
+    });
 }
 
 } // namespace Tapscribe::Songs

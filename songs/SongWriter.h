@@ -1,6 +1,7 @@
 #pragma once
 
 #include "songs/FileSystem.h"
+#include "songs/Mp3Copy.h"
 #include "songs/SongSources.h"
 
 #include <array>
@@ -32,6 +33,8 @@ public:
     std::optional<std::string> PreviewKeyOf(const std::string& name);
     bool Stamped(const std::string& name, const FileSystem::Stamp& stamp);
     void Read(const std::string& name, const ChunkSink& sink);
+    // Up to size of the file's bytes from at; none where it cannot be read (it is not there).
+    std::string Head(const std::string& name, std::uint64_t at, std::size_t size);
     // Whether the file was not there before this song wrote it, and goes unless the song is kept.
     bool Creates(const std::string& name) const;
 
@@ -79,5 +82,11 @@ private:
 // (zlib combines the CRCs of parts) against the entry's. False where either cannot be told.
 bool CopyHolds(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
                const Splice& splice);
+
+// Whether the copy name of the source's entry, whose stamp is stamp, is there just as it would
+// be written: by its stamp (the size with any splice made) and its bytes, for each splice an
+// MP3's plan may have made.
+bool CopyIsCurrent(SongSource& source, std::size_t entry, SongWriter& writer, const std::string& name,
+                   const FileSystem::Stamp& stamp, const std::optional<Mp3CopyPlan>& plan);
 
 } // namespace Tapscribe::Songs
