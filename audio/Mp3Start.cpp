@@ -69,7 +69,10 @@ double Mp3Start::LagAsIs() const
 
 double Mp3Start::LagAsCopied() const
 {
-    return 1000.0 * ((TakesSilentFrame() ? FrameSamples : 0) + GaplessSamples) / SampleRate;
+    // A file that takes no frame is copied as it is.
+    if (!TakesSilentFrame())
+        return LagAsIs();
+    return 1000.0 * (FrameSamples + GaplessSamples) / SampleRate;
 }
 
 bool Mp3Probe::Feed(std::string_view chunk)

@@ -31,7 +31,8 @@ struct Mp3Start {
 
     // How much later than osu! a player that decodes every frame sounds the music, in ms:
     // for the file as it is, and as copied, with a silent frame in place of the tag frame (or
-    // ahead of the first frame), where the first frame says its bit rate (free format does not).
+    // ahead of the first frame), where the first audio frame says its bit rate (free format does
+    // not: such a file is copied as it is).
     double LagAsIs() const;
     double LagAsCopied() const;
     bool TakesSilentFrame() const { return First.Length() > 0; }

@@ -89,6 +89,7 @@ TEST(Mp3StartTest, LagsAgainstOsu)
         {"no tag frame", {0, 0, 48000, 1152, 0, stated, 0, 0}, 0.0, 24.0},
         {"MPEG-2, no tag frame", {0, 0, 22050, 576, 0, stated, 0, 0}, 0.0, 26.122},
         {"free format", {0, 0, 48000, 1152, 0, {}, 0, 0}, 0.0, 0.0},
+        {"a tag frame before free format", {0, 417, 44100, 1152, 1105, {}, 0, 0}, 51.179, 51.179},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
