@@ -1,10 +1,11 @@
 // Bytes as a song's archive: the zip reader lists and reads every member, and the planner
 // indexes what it yields and finds files for a chart that names every member. Whatever the
-// bytes, the only failure is SongException; each member gives at most what it declares.
+// bytes, the only failure is an Errors::Error (the song's or the zip reader's); each member
+// gives at most what it declares.
+#include "errors/Error.h"
 #include "fuzz/FuzzTarget.h"
 #include "osu/DeclaredMode.h"
 #include "songs/MapConversion.h"
-#include "songs/SongException.h"
 #include "songs/SongPlan.h"
 #include "songs/SongSources.h"
 #include "songs/ZipArchive.h"
@@ -29,7 +30,7 @@ void ReadEntries(SongSource& source, ChartFiles& chart)
                 if (head.size() < 4096)
                     head += chunk.substr(0, 4096 - head.size());
             });
-        } catch (const SongException&) {
+        } catch (const Errors::Error&) {
             continue;
         }
         if (size != source.Entries()[entry].Size)
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<SongSource> source;
     try {
         source = std::make_unique<ArchiveSource>(std::make_unique<ZipArchive>(std::move(stream)));
-    } catch (const SongException&) {
+    } catch (const Errors::Error&) {
         return 0;
     }
     ChartFiles chart{"map.osu", {}, {}};

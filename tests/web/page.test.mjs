@@ -63,9 +63,10 @@ const brokenBeatmap = () =>
     'osu file format v14\n\n[General]\nMode: 3\n\n[Difficulty]\nCircleSize:4\n\n[TimingPoints]\nabc,def\n\n' +
     '[HitObjects]\n64,192,100,1,0,0:0:0:0:\n');
 
-// A song folder of the test's own: a 4-key map and a LAME MP3 (an ID3v2
-// tag, an Info frame with a LAME extension, silent frames), which a song folder gets without its
-// tag frame and whose chart moves by what osu! drops past it.
+// A song folder of the test's own: a 4-key map and a LAME MP3 (an ID3v2 tag, an Info frame
+// with a LAME extension, silent frames), which a song folder gets with one silent frame (112
+// kb/s, 365 bytes) in place of its tag frame, and whose chart moves by what the players then
+// sound ahead of the music.
 function lameSong() {
   const folder = path.join(work, 'made', 'Own Song');
   fs.mkdirSync(folder, { recursive: true });
@@ -411,14 +412,14 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('a song of MP3 music comes as the command line writes it, its tag frame left out', async () => {
+  test('a song of MP3 music comes as the command line writes it, a silent frame in place of its tag frame', async () => {
     const { page, errors } = await newPage();
     await chooseOptions(page, {});
     const folder = lameSong();
     const result = await convertInPage(page, folder, '#folder');
     const native = runNative({ folder }, ['--format', 'bmson']);
     assertSameTree(result.files, native.files);
-    assert.equal(result.files.get('Own Song/audio.mp3').length, fs.statSync(path.join(folder, 'audio.mp3')).size - 417);
+    assert.equal(result.files.get('Own Song/audio.mp3').length, fs.statSync(path.join(folder, 'audio.mp3')).size - 417 + 365);
     assert.deepEqual(result.songs.map(asRun), [{ lines: native.lines, status: native.status }]);
     assert.deepEqual(errors, []);
     await page.close();
