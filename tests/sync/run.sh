@@ -4,7 +4,9 @@
 # sounds them, converted by the song mode from folders, from .osz archives and in place. Each
 # copied song is then decoded as beatoraja (JLayer) and a browser (ffmpeg) decode it, each song
 # converted in place as beatoraja decodes the file left there, and every click must sound within
-# 1 ms of its chart note. The source songs decoded as osu! does check the maps themselves.
+# 1 ms of its chart note, as bmson and as .bms (whose maps put every click on a grid slot, so
+# that only the song's placement can move a note). The source songs decoded as osu! does check
+# the maps themselves.
 # Copies are also decoded as Lunatic Vibes holds them, at the length FMOD guesses from the first
 # frame's bit rate: whole, and at most one bit-rate step longer. The shared triangles song, read
 # where it lies, is converted too and each player's decoding of its copy laid against osu!'s of
@@ -50,6 +52,10 @@ convert src/folders out/folders
 convert src/osz out/osz
 cp -r src/folders inplace
 convert inplace
+convert src-bms/folders out/bms-folders --format bms
+convert src-bms/osz out/bms-osz --format bms
+cp -r src-bms/folders bms-inplace
+convert bms-inplace --format bms
 "$python" "$here/sync.py" measure "$scratch" "$jar:$scratch/java"
 status=$?
 triangles=${TAPSCRIBE_TRIANGLES:-"$here/../../../shared/corpus/songs/cYsmix - triangles.osz"}

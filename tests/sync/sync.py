@@ -1,7 +1,9 @@
 """Songs of clicks at known times, and what the players hear of the charts made from them.
 
-  sync.py make ROOT                  ROOT/src/folders/SONG/ and ROOT/src/osz/SONG.osz
-  sync.py measure ROOT CLASSPATH     reads ROOT/out/{folders,osz}/SONG/ and ROOT/inplace/SONG/
+  sync.py make ROOT                  ROOT/src/folders/SONG/ and ROOT/src/osz/SONG.osz, and the
+                                     same songs with maps on a 2 ms grid in ROOT/src-bms/
+  sync.py measure ROOT CLASSPATH     reads ROOT/out/{folders,osz}/SONG/, ROOT/inplace/SONG/ and
+                                     their .bms runs, ROOT/out/bms-{folders,osz}/ and ROOT/bms-inplace/
   sync.py song OSZ OUT CLASSPATH     a real song's archive and its copy converted to OUT
 
 Every beatmap times its notes to the clicks as osu! sounds them; every decoder that a player
@@ -23,8 +25,10 @@ from dataclasses import dataclass
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sounds import (LAME_DELAY, chirp, encode as encode_lossy, envelope_peak, first_frame, osu_lag,  # noqa: E402
                     write_wav)
+import bms_times  # noqa: E402
 
 TOLERANCE_MS = 1.0
 # Times that osu! sounds the clicks at: whole multiples of 20 ms, so that every rate below puts
@@ -89,9 +93,12 @@ SONGS = [
 NOISE_LEVEL = 0.1  # far under a click's correlation peak
 NOISE_SPLIT_S = 0.6  # loud: noise before; quiet: noise after (the first click sounds at 1 s)
 
-# Where each run of the program wrote its charts. A run in place is for beatoraja alone, on the
-# file as osu! has it; a copied song is for browsers too.
-OUTPUTS = [("folder", "out/folders"), ("osz", "out/osz"), ("in place", "inplace")]
+# Where each run of the program wrote its charts, and in which format. A run in place is for
+# beatoraja alone, on the file as osu! has it; a copied song is for browsers too. The .bms
+# charts are timed as a BMS player times them (bms_times.py).
+OUTPUTS = [("folder", "out/folders", ".bmson"), ("osz", "out/osz", ".bmson"), ("in place", "inplace", ".bmson"),
+           ("bms folder", "out/bms-folders", ".bms"), ("bms osz", "out/bms-osz", ".bms"),
+           ("bms in place", "bms-inplace", ".bms")]
 
 
 # Making the songs
@@ -142,7 +149,14 @@ def check_encoding(song, path):
         assert delay == LAME_DELAY, f"{song.name}: encoder delay {delay}, expected {LAME_DELAY}"
 
 
-def beatmap(song):
+# The timing point of a map: for bmson an offset and a tempo that put no click on a beat; for
+# .bms one whose grid slots (192 a measure) are 2 ms apart, so that every click lies on a slot
+# and only the song's placement can put a note off its click.
+OFF_BEAT_TIMING = "37,468.75,4,2,0,100,1,0"
+ON_GRID_TIMING = "0,96,4,2,0,100,1,0"
+
+
+def beatmap(song, timing=OFF_BEAT_TIMING):
     """A 7-key map with one note on every click, as osu! sounds it."""
     late = V4_LATE_MS if song.version <= 4 else 0
     objects = [f"{int((i % 7 + 0.5) * 512 / 7)},192,{ms - late},1,0,0:0:0:0:" for i, ms in enumerate(CLICK_MS)]
@@ -150,27 +164,30 @@ def beatmap(song):
              "[General]", f"AudioFilename: {song.audio}", "Mode: 3", "",
              "[Metadata]", "Title:Clicks", "Artist:Sync", f"Version:{song.name}", "",
              "[Difficulty]", "CircleSize:7", "OverallDifficulty:8", "",
-             # An offset and a tempo that put no click on a beat.
-             "[TimingPoints]", "37,468.75,4,2,0,100,1,0", "",
+             "[TimingPoints]", timing, "",
              "[HitObjects]", *objects, ""]
     return "\r\n".join(lines)
 
 
 def make(root):
-    folders, archives = os.path.join(root, "src/folders"), os.path.join(root, "src/osz")
-    os.makedirs(archives)
-    for song in SONGS:
-        folder = os.path.join(folders, song.name)
-        os.makedirs(folder)
-        wav = os.path.join(root, song.name + ".wav")
-        source_wav(song, wav)
-        encode(song, wav, os.path.join(folder, song.audio))
-        check_encoding(song, os.path.join(folder, song.audio))
-        with open(os.path.join(folder, song.name + ".osu"), "w", newline="") as f:
-            f.write(beatmap(song))
-        with zipfile.ZipFile(os.path.join(archives, song.name + ".osz"), "w") as z:
-            for name in (song.audio, song.name + ".osu"):
-                z.write(os.path.join(folder, name), name)
+    for tree, timing in (("src", OFF_BEAT_TIMING), ("src-bms", ON_GRID_TIMING)):
+        folders, archives = os.path.join(root, tree, "folders"), os.path.join(root, tree, "osz")
+        os.makedirs(archives)
+        for song in SONGS:
+            folder = os.path.join(folders, song.name)
+            os.makedirs(folder)
+            if tree == "src":
+                wav = os.path.join(root, song.name + ".wav")
+                source_wav(song, wav)
+                encode(song, wav, os.path.join(folder, song.audio))
+                check_encoding(song, os.path.join(folder, song.audio))
+            else:
+                shutil.copy(os.path.join(root, "src/folders", song.name, song.audio), folder)
+            with open(os.path.join(folder, song.name + ".osu"), "w", newline="") as f:
+                f.write(beatmap(song, timing))
+            with zipfile.ZipFile(os.path.join(archives, song.name + ".osz"), "w") as z:
+                for name in (song.audio, song.name + ".osu"):
+                    z.write(os.path.join(folder, name), name)
 
 
 # MP3 frames, as a player that guesses a song's length reads them
@@ -371,15 +388,16 @@ def measure(root, classpath):
         source = os.path.join(root, "src/folders", song.name)
         rows.append((song, "source", "osu!", os.path.join(source, song.audio),
                      beatmap_times(os.path.join(source, song.name + ".osu"), song.version)))
-        for label, folder in OUTPUTS:
+        for label, folder, extension in OUTPUTS:
             base = os.path.join(root, folder, song.name)
+            reader = bms_times.note_times if extension == ".bms" else chart_times
             try:
-                notes = chart_times(os.path.join(base, song.name + ".bmson"), song.audio)
+                notes = reader(os.path.join(base, song.name + extension), song.audio)
             except (OSError, ValueError, KeyError) as error:
                 notes = f"chart unreadable: {error}"
             if not song.mp3:
                 decoders = ["ffmpeg"]
-            elif label == "in place":
+            elif label.endswith("in place"):
                 decoders = ["beatoraja"]
             else:
                 decoders = ["beatoraja", "browser", "Lunatic Vibes"]
