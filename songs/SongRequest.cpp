@@ -1,5 +1,6 @@
 #include "songs/SongRequest.h"
 
+#include "converter/Charts.h"
 #include "songs/SongException.h"
 #include "songs/SongFinder.h"
 #include "songs/SongFolders.h"
@@ -22,12 +23,19 @@ std::vector<SongTask> Tasks(const SongRequest& request, FileSystem& files)
 {
     const bool toFolder = request.Output.has_value();
     const std::string output = toFolder ? WithoutTrailingSeparators(*request.Output, files) : "";
+    // Songs become song folders: an output named as a chart would be a folder of that name.
+    if (toFolder && FormatOfOutput(output))
+        throw SongException("songs go to a folder: give a folder as the output, not " + *request.Output);
     const FileSystem::Kind input = files.KindOf(request.Input);
     if (input == FileSystem::Kind::Folder) {
+        const FolderRequest folder{WithoutTrailingSeparators(request.Input, files), files.NameOf(request.Input), output};
+        std::vector<SongTask> tasks = FindSongs(files, folder);
+        // A run that can convert nothing says so, and leaves no empty output folder behind.
+        if (tasks.empty())
+            throw SongException(request.Input + ": holds no .osu file, in it or below it");
         if (toFolder)
             files.CreateFolders(output);
-        const FolderRequest folder{WithoutTrailingSeparators(request.Input, files), files.NameOf(request.Input), output};
-        return FindSongs(files, folder);
+        return tasks;
     }
     if (input != FileSystem::Kind::File)
         throw SongException("Could not open file at " + request.Input);
