@@ -79,3 +79,27 @@ def envelope_peak(correlation, k, rate):
     j = int(np.argmax(envelope[1:-1])) + 1
     a, b, c = envelope[j - 1:j + 2]
     return start + j + 0.5 * (a - c) / (a - 2 * b + c)
+
+
+# MP3 frames, as a player that guesses a song's length reads them
+
+MPEG1_KBPS = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+MPEG2_KBPS = [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]
+
+
+def mp3_frames(data):
+    """(version, kb/s, bytes, samples) of each frame from the first, past any ID3v2 tag, up to
+    the first bytes that are none (an ID3v1 tag)."""
+    pos, frames = 0, []
+    if data[:3] == b"ID3":
+        pos = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
+    while pos + 4 <= len(data) and data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0:
+        version, index = (data[pos + 1] >> 3) & 3, data[pos + 2] >> 4
+        if index in (0, 15):
+            break
+        kbps = (MPEG1_KBPS if version == 3 else MPEG2_KBPS)[index]
+        rate = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}[version][(data[pos + 2] >> 2) & 3]
+        length = (144000 if version == 3 else 72000) * kbps // rate + ((data[pos + 2] >> 1) & 1)
+        frames.append((version, kbps, length, 1152 if version == 3 else 576))
+        pos += length
+    return frames

@@ -24,7 +24,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from sounds import (LAME_DELAY, MP3_ENCODINGS, chirp, encode as encode_lossy, envelope_peak,  # noqa: E402
-                    first_frame, osu_lag, write_wav)
+                    first_frame, mp3_frames, osu_lag, write_wav)
 
 CLIP_S = 15.0
 FADE_S = 0.5
@@ -54,21 +54,8 @@ def untagged_frames(rate, channels, seconds):
             write_wav(wav, np.zeros(int(round(seconds * rate))), rate, channels)
             encode_lossy("notag", wav, mp3)
             with open(mp3, "rb") as f:
-                _untagged_frames[key] = count_frames(f.read())
+                _untagged_frames[key] = len(mp3_frames(f.read()))
     return _untagged_frames[key]
-
-
-def count_frames(data):
-    """The MPEG-1 Layer III frames of a file without tags, walked header by header."""
-    kbps = (0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320)
-    rates = (44100, 48000, 32000)
-    count, at = 0, 0
-    while at + 4 <= len(data) and data[at] == 0xFF and data[at + 1] & 0xFE == 0xFA:
-        bitrate, rate, padding = data[at + 2] >> 4, (data[at + 2] >> 2) & 3, (data[at + 2] >> 1) & 1
-        at += 144000 * kbps[bitrate] // rates[rate] + padding
-        count += 1
-    assert at == len(data), f"a frame header that is not MPEG-1 Layer III at byte {at}"
-    return count
 
 
 @dataclass(frozen=True)

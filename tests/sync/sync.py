@@ -26,8 +26,8 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sounds import (LAME_DELAY, chirp, encode as encode_lossy, envelope_peak, first_frame, osu_lag,  # noqa: E402
-                    write_wav)
+from sounds import (LAME_DELAY, MPEG1_KBPS, MPEG2_KBPS, chirp, encode as encode_lossy,  # noqa: E402
+                    envelope_peak, first_frame, mp3_frames, osu_lag, write_wav)
 import bms_times  # noqa: E402
 
 TOLERANCE_MS = 1.0
@@ -190,28 +190,7 @@ def make(root):
                     z.write(os.path.join(folder, name), name)
 
 
-# MP3 frames, as a player that guesses a song's length reads them
-
-MPEG1_KBPS = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
-MPEG2_KBPS = [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]
-
-
-def mp3_frames(data):
-    """(version, kb/s, bytes, samples) of each frame from the first, past any ID3v2 tag, up to
-    the first bytes that are none (an ID3v1 tag)."""
-    pos, frames = 0, []
-    if data[:3] == b"ID3":
-        pos = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
-    while pos + 4 <= len(data) and data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0:
-        version, index = (data[pos + 1] >> 3) & 3, data[pos + 2] >> 4
-        if index in (0, 15):
-            break
-        kbps = (MPEG1_KBPS if version == 3 else MPEG2_KBPS)[index]
-        rate = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}[version][(data[pos + 2] >> 2) & 3]
-        length = (144000 if version == 3 else 72000) * kbps // rate + ((data[pos + 2] >> 1) & 1)
-        frames.append((version, kbps, length, 1152 if version == 3 else 576))
-        pos += length
-    return frames
+# What a player that guesses a song's length makes of its frames (sounds.mp3_frames)
 
 
 def average_kbps(frames, rate):

@@ -18,6 +18,13 @@
 
 namespace SongsTest {
 
+// A song run's progress, which the tests that look only at reports do not follow.
+class NoProgress : public Tapscribe::Songs::SongProgress {
+public:
+    void MapsFound(std::size_t) override {}
+    void MapDone(bool) override {}
+};
+
 // Folders and files in memory, as the song code sees a disk. Paths are "/"-joined without a
 // leading or trailing "/". Safe to call from every job of a run at once.
 class FakeSongFiles : public Tapscribe::Songs::FileSystem {

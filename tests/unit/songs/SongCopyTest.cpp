@@ -17,11 +17,7 @@ using Tapscribe::ChartFormat;
 
 namespace {
 
-class NoProgress : public SongProgress {
-public:
-    void MapsFound(std::size_t) override {}
-    void MapDone(bool) override {}
-};
+using SongsTest::NoProgress;
 
 // A file system that copies within itself as a kernel may: at most Piece bytes a call, and
 // only for the first Calls calls of each file, after which it refuses (another file system,

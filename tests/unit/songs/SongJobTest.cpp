@@ -25,11 +25,7 @@ using Tapscribe::ChartFormat;
 
 namespace {
 
-class NoProgress : public SongProgress {
-public:
-    void MapsFound(std::size_t) override {}
-    void MapDone(bool) override {}
-};
+using SongsTest::NoProgress;
 
 // Two 7-key maps, one of another mode, the files they play and one they do not.
 std::vector<TestSupport::ZipEntry> SongFiles()
